@@ -1,0 +1,148 @@
+// The writing side of BlackBoxFile.
+#include <cstdint>
+
+#include "container/black_box_file.h"
+#include "container/file_layout.h"
+#include "container/header_text.h"
+#include "platform/log_line.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kOpenFailed[] = "Open file failed ";
+
+Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
+                           int64_t decoded_size) {
+  Json::Value entry(Json::objectValue);
+  entry["assize"] = static_cast<Json::Int64>(stored_length);
+  entry["bsize"] = static_cast<Json::Int64>(decoded_size);
+  entry["ziptype"] = ziptype;
+  entry["name"] = stream_kind;
+  return entry;
+}
+
+}  // namespace
+
+bool BlackBoxFile::IsDirectoryVersion() const {
+  return version == kVersion101 || version == kVersion102 || version == kVersion110;
+}
+
+void BlackBoxFile::AddCommonHeaderKeys(Json::Value* header) const {
+  Json::Value& h = *header;
+  h["version"] = version;
+  h["date"] = date;
+  h["terid"] = terid;
+  h["cmp"] = cmp;
+  h["lce"] = lce;
+  h["dbv"] = dbv;
+  h["dmcu"] = dmcu;
+  if (st > 0 || et > 0) {
+    h["st"] = st;
+    h["et"] = et;
+  }
+  Json::Value inputs(Json::arrayValue);
+  for (const std::string& name : io) inputs.append(name);
+  h["io"] = inputs;
+}
+
+bool BlackBoxFile::OpenForWrite(const char* path) {
+  Close();
+  if (!file_.OpenTruncated(path)) {
+    LogLine(kOpenFailed, path);
+    return false;
+  }
+  return BuildHeaderValue();
+}
+
+bool BlackBoxFile::BuildHeaderValue() {
+  header_ = Json::Value(Json::objectValue);
+  AddCommonHeaderKeys(&header_);
+  if (!IsDirectoryVersion()) {
+    header_["ziptype"] = ziptype;
+    header_["bsize"] = 0;
+    header_["assize"] = 0;
+    header_["exsize"] = 0;
+  }
+  if (version == kVersion110) header_["bwc"] = bwc;
+  return true;
+}
+
+bool BlackBoxFile::FinishSingle(const uint8_t* stream, uint32_t stored_length,
+                                uint32_t decoded_size, const std::string& bwc_id) {
+  if (!file_.is_open()) return false;
+  std::vector<StreamPiece> pieces(1);
+  pieces[0].bytes = stream;
+  pieces[0].length = stored_length;
+  HeaderLayout layout;
+  if (IsDirectoryVersion()) {
+    const bool camera_stream = version == kVersion110 && !bwc_id.empty();
+    pieces[0].entry = DirectoryEntry(ziptype, camera_stream ? kStreamKindBwc : kStreamKindBbk,
+                                     stored_length, decoded_size);
+    if (version == kVersion110) pieces[0].entry["bwc"] = bwc_id;
+    layout = LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(1));
+  } else {
+    header_["assize"] = stored_length;
+    header_["bsize"] = decoded_size;
+    layout.text = SerializeHeader(header_);
+    layout.area = layout.text.size();  // no padding before the separator
+  }
+  return WriteContainer(&file_, layout, pieces) && file_.Flush();
+}
+
+bool BlackBoxFile::FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t size1,
+                              const uint8_t* stream2, uint32_t length2, uint32_t size2) {
+  if (!file_.is_open()) return false;
+  std::vector<StreamPiece> pieces(2);
+  pieces[0].bytes = stream1;
+  pieces[0].length = length1;
+  pieces[0].entry = DirectoryEntry(ziptype, kStreamKindBbk, length1, size1);
+  pieces[1].bytes = stream2;
+  pieces[1].length = length2;
+  pieces[1].entry = DirectoryEntry(ziptype, kStreamKindSv, length2, size2);
+  const HeaderLayout layout = LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(2));
+  return WriteContainer(&file_, layout, pieces) && file_.Flush();
+}
+
+bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t size,
+                                int32_t stream_kind, const char* path) {
+  const int old_count = stream_count;
+  if (old_count < 0 || old_count >= kMaxStreams) return false;
+  // The old streams are copied by their directory, never by a position
+  // assumed from the header area, so no byte outside the buffer is read.
+  std::vector<StreamPiece> pieces;
+  for (int j = 0; j < old_count; ++j) {
+    const int64_t start = append_spos[j];
+    const int64_t end = append_epos[j];
+    if (start < 0 || end < start || end > static_cast<int64_t>(buffer_.size())) return false;
+    StreamPiece piece;
+    piece.bytes = buffer_.data() + start;
+    piece.length = static_cast<uint32_t>(end - start);
+    piece.entry = DirectoryEntry(ziptype, kind[j], append_assize[j], append_bsize[j]);
+    pieces.push_back(piece);
+  }
+  StreamPiece added;
+  added.bytes = stream;
+  added.length = length;
+  added.entry = DirectoryEntry(ziptype, stream_kind, length, size);
+  pieces.push_back(added);
+
+  File output;
+  if (!output.OpenTruncated(path)) return false;
+  Json::Value header(Json::objectValue);
+  AddCommonHeaderKeys(&header);
+  const HeaderLayout layout =
+      LayOutDirectoryHeader(&header, &pieces, HeaderAreaForStreams(pieces.size()));
+  if (!WriteContainer(&output, layout, pieces)) return false;
+  header_ = header;
+  stream_count = old_count + 1;
+  return output.Close();
+}
+
+bool BlackBoxFile::Close() {
+  const bool closed = file_.Close();
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  return closed;
+}
+
+}  // namespace bbkconv

@@ -1,0 +1,64 @@
+#include "container/gzip_codec.h"
+
+#include <zlib.h>
+
+namespace bbkconv {
+namespace {
+
+constexpr int kGzipWindowBits = 31;  // 15-bit window, gzip wrapper
+constexpr int kMemoryLevel = 8;
+
+// Ends the compressor on every path.
+class Deflater {
+ public:
+  Deflater() {
+    initialised_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
+                                kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~Deflater() {
+    if (initialised_) deflateEnd(&stream_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  bool initialised() const { return initialised_; }
+  z_stream* stream() { return &stream_; }
+  bool End() {
+    initialised_ = false;
+    return deflateEnd(&stream_) == Z_OK;
+  }
+
+ private:
+  z_stream stream_{};
+  bool initialised_ = false;
+};
+
+}  // namespace
+
+bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
+  if (input == nullptr || length == 0 || output == nullptr || capacity == nullptr) return false;
+  Deflater deflater;
+  if (!deflater.initialised()) return false;
+  z_stream* stream = deflater.stream();
+  stream->next_in = const_cast<Bytef*>(input);
+  stream->avail_in = length;
+  stream->next_out = output;
+  stream->avail_out = *capacity;
+
+  while (stream->avail_in != 0 && stream->total_out < *capacity) {
+    if (deflate(stream, Z_NO_FLUSH) != Z_OK) return false;
+  }
+  if (stream->avail_in != 0) return false;
+
+  for (;;) {
+    const int result = deflate(stream, Z_FINISH);
+    if (result == Z_STREAM_END) break;
+    if (result != Z_OK) return false;
+  }
+  const uLong produced = stream->total_out;
+  if (!deflater.End()) return false;
+  *capacity = static_cast<uint32_t>(produced);
+  return true;
+}
+
+}  // namespace bbkconv

@@ -1,0 +1,19 @@
+// The stream codec: one gzip member per stream, with zlib's defaults.
+#ifndef BBKCONV_CONTAINER_GZIP_CODEC_H_
+#define BBKCONV_CONTAINER_GZIP_CODEC_H_
+
+#include <cstdint>
+
+namespace bbkconv {
+
+// Compresses length bytes of input into one gzip member (default level,
+// deflate, 15-bit window with the gzip wrapper, memory level 8, default
+// strategy) in output, which holds *capacity bytes. The caller owns both
+// buffers. On success *capacity becomes the number of bytes produced. Fails,
+// leaving *capacity unchanged, for a null input, a length of 0, a member that
+// does not fit the capacity, or a compressor error. Logs nothing.
+bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_CONTAINER_GZIP_CODEC_H_

@@ -1,0 +1,61 @@
+#include "platform/file.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace bbkconv {
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    stream_ = std::exchange(other.stream_, nullptr);
+  }
+  return *this;
+}
+
+bool File::OpenTruncated(const char* path) {
+  Close();
+  stream_ = std::fopen(path, "w+b");
+  return stream_ != nullptr;
+}
+
+bool File::OpenForReading(const char* path) {
+  Close();
+  stream_ = std::fopen(path, "rb");
+  return stream_ != nullptr;
+}
+
+bool File::SeekToStart() { return stream_ != nullptr && std::fseek(stream_, 0, SEEK_SET) == 0; }
+
+size_t File::WriteAll(const void* data, size_t size) {
+  if (stream_ == nullptr) return 0;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  size_t written = 0;
+  while (written < size) {
+    const size_t n = std::fwrite(bytes + written, 1, size - written, stream_);
+    if (n == 0) break;
+    written += n;
+  }
+  return written;
+}
+
+bool File::WriteZeros(size_t count) {
+  static const uint8_t kZeros[512] = {};
+  while (count > 0) {
+    const size_t chunk = std::min(count, sizeof(kZeros));
+    if (WriteAll(kZeros, chunk) != chunk) return false;
+    count -= chunk;
+  }
+  return true;
+}
+
+bool File::Flush() { return stream_ != nullptr && std::fflush(stream_) == 0; }
+
+bool File::Close() {
+  if (stream_ == nullptr) return true;
+  const bool ok = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  return ok;
+}
+
+}  // namespace bbkconv

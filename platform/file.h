@@ -1,0 +1,45 @@
+// Buffered file access for the container: one owning handle per open file.
+#ifndef BBKCONV_PLATFORM_FILE_H_
+#define BBKCONV_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace bbkconv {
+
+class File {
+ public:
+  File() = default;
+  ~File() { Close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept : stream_(other.stream_) { other.stream_ = nullptr; }
+  File& operator=(File&& other) noexcept;
+
+  // Opens path for binary reading and writing, creating it or truncating it
+  // to length 0. Returns false (errno set) when it cannot be opened.
+  bool OpenTruncated(const char* path);
+  // Opens path for binary reading. Returns false (errno set) on failure.
+  bool OpenForReading(const char* path);
+
+  bool is_open() const { return stream_ != nullptr; }
+
+  bool SeekToStart();
+  // Writes all size bytes, repeating after a partial write; returns the
+  // number of bytes written, less than size only when a write wrote nothing.
+  size_t WriteAll(const void* data, size_t size);
+  // Writes count NUL bytes; returns true when all were written.
+  bool WriteZeros(size_t count);
+  bool Flush();
+  // Closes the file; returns false when buffered data could not be written.
+  // Closing a file that is not open returns true.
+  bool Close();
+
+ private:
+  std::FILE* stream_ = nullptr;
+};
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_PLATFORM_FILE_H_

@@ -1,0 +1,53 @@
+// Shared test helpers: log capture through the debug-output handler, a
+// scratch directory, and file access.
+#ifndef BBKCONV_TESTS_TEST_UTIL_H_
+#define BBKCONV_TESTS_TEST_UTIL_H_
+
+#include <bbkconv/debug_output.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace bbkconv_test {
+
+// Captures every diagnostic line while it lives. Not thread-safe; tests run
+// on one thread.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& lines() const;
+  // The full text of one line: "\nbson - " + message + "\n".
+  static std::string Line(const std::string& message);
+  void Clear();
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes away.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The path of name inside the directory, as text.
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool FileExists(const std::string& path);
+
+}  // namespace bbkconv_test
+
+#endif  // BBKCONV_TESTS_TEST_UTIL_H_
