@@ -44,6 +44,18 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// Inflates one gzip member independently of the library; empty on error.
+std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size);
+// A BSON document as canonical extended JSON (types and key order visible);
+// "<invalid>" when the bytes are not a document.
+std::string CanonicalJson(const uint8_t* data, size_t size);
+inline std::string CanonicalJson(const std::vector<uint8_t>& bytes) {
+  return CanonicalJson(bytes.data(), bytes.size());
+}
+// Canonical extended JSON of the document given as relaxed JSON text, for
+// writing expected documents by hand.
+std::string CanonicalFromJson(const std::string& json);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
