@@ -45,6 +45,18 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
+                    uint16_t second) {
+  SYSTEMTIME time{};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  time.wSecond = second;
+  return time;
+}
+
 std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size) {
   z_stream stream{};
   if (inflateInit2(&stream, 31) != Z_OK) return {};

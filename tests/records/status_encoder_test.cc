@@ -14,12 +14,7 @@ namespace {
 StatusRecord BaseRecord() {
   StatusRecord r;
   std::memset(&r, 0, sizeof(r));
-  r.time.wYear = 2016;
-  r.time.wMonth = 3;
-  r.time.wDay = 5;
-  r.time.wHour = 7;
-  r.time.wMinute = 8;
-  r.time.wSecond = 9;
+  r.time = bbkconv_test::MakeTime(2016, 3, 5, 7, 8, 9);
   return r;
 }
 
@@ -190,9 +185,8 @@ TEST(EncodeStatusRecord, VehicleBusGroup) {
 TEST(EncodeCompactStatusRecord, CommonPartOfTheBytePackedLayout) {
   CompactStatusRecord r;
   std::memset(&r, 0, sizeof(r));
-  r.time.wYear = 2020;
-  r.time.wMonth = 1;
-  r.time.wDay = 2;
+  const SYSTEMTIME time = bbkconv_test::MakeTime(2020, 1, 2, 0, 0, 0);
+  std::memcpy(&r.time, &time, sizeof(time));
   r.gpsValid = 1;
   r.gps0 = 1.5;
   r.gps1 = -2.5;

@@ -11,13 +11,7 @@ namespace bbkconv {
 namespace {
 
 SYSTEMTIME Time(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint16_t s) {
-  SYSTEMTIME t{};
-  t.wYear = y;
-  t.wMonth = mo;
-  t.wDay = d;
-  t.wHour = h;
-  t.wMinute = mi;
-  t.wSecond = s;
+  SYSTEMTIME t = bbkconv_test::MakeTime(y, mo, d, h, mi, s);
   t.wDayOfWeek = 6;
   t.wMilliseconds = 999;
   return t;

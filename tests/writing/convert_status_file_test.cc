@@ -18,12 +18,7 @@ constexpr char kNineEmptyInputs[] = "[\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"
 StatusRecord Sample(uint16_t second) {
   StatusRecord r;
   std::memset(&r, 0, sizeof(r));
-  r.time.wYear = 2016;
-  r.time.wMonth = 3;
-  r.time.wDay = 5;
-  r.time.wHour = 7;
-  r.time.wMinute = 8;
-  r.time.wSecond = second;
+  r.time = bbkconv_test::MakeTime(2016, 3, 5, 7, 8, second);
   r.gpsValid = 1;
   r.gps0 = 114.5;
   r.gps1 = 22.25;
