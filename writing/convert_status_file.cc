@@ -6,7 +6,7 @@
 #include "container/black_box_file.h"
 #include "records/fixed_text.h"
 #include "records/status_encoder.h"
-#include "writing/export_guard.h"
+#include "platform/export_guard.h"
 #include "writing/item_array_document.h"
 #include "writing/stream_compressor.h"
 #include "writing/write_steps.h"
