@@ -102,6 +102,8 @@ TEST_F(FileReaderTest, RejectsMalformedFiles) {
        "Parse Json failed! * Line 1, Column 12\n"
        "  Syntax error: value, object or array expected.\n"},
       {"root is an array", CraftFile("[1,2]\n", 0, member_), "Parse Json failed! "},
+      {"root is null: a 1.0.0 header without keys", CraftFile("null\n", 0, member_),
+       "ZipType field is invalid."},
       {"nesting deeper than the reader allows", CraftFile(std::string(2000, '['), 0, member_),
        "Parse Json failed! Exceeded stackLimit in readValue()."},
       {"empty header text", CraftFile("", 0, member_),
