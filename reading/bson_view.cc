@@ -116,8 +116,7 @@ bool FindDotted(const DocumentBytes& doc, const char* name, bson_iter_t* found) 
     if (dot == nullptr) return false;
     bson_iter_t head;
     if (!BeginElements(current, &head) ||
-        !bson_iter_find_w_len(&head, rest, static_cast<int>(dot - rest)) ||
-        !HoldsContainer(head)) {
+        !bson_iter_find_w_len(&head, rest, static_cast<int>(dot - rest)) || !HoldsContainer(head)) {
       return false;
     }
     current = ContainerBytes(head);

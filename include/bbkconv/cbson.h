@@ -68,7 +68,9 @@ class CBson {
   virtual double GetDouble(const char* name) const = 0;
   // Document mode with a name that finds an embedded document or array: a new
   // accessor in document mode over it, pointing into the same bytes, to be
-  // deleted by the caller and not to outlive those bytes. Otherwise null.
+  // deleted by the caller. Bytes given to LoadBuffer must outlive it; a
+  // document made by LoadJson lives as long as any accessor over it.
+  // Otherwise null.
   virtual CBson* GetObject(const char* name) const = 0;
   // Always null.
   virtual CBson* GetArray(const char* name) const = 0;
@@ -104,6 +106,7 @@ class CBson {
   // mode: the same for the empty array document (5 bytes). Element mode: the
   // element's first byte (its type byte) and the size of the whole element.
   // The bytes stay valid as long as the accessor's document. Returns true.
+  // REQUIRES: data and size are not null.
   virtual bool GetRawData(const uint8_t** data, int32_t* size) const = 0;
   // Makes the BSON bytes at bson, not copied, the accessor's document and
   // switches to document mode, when the size declared in their first four
@@ -128,7 +131,8 @@ class CBson {
   // or was stopped, also in element mode (which enumerates nothing). Returns
   // false after the last element that lies within the document when an
   // element runs past the document's end or is malformed. The thread pauses
-  // 1 ms after every 1,001 elements.
+  // 1 ms after every 1,001 elements. An exception thrown by the callback
+  // passes through. REQUIRES: callback is not null.
   virtual bool ForEach(const char* name, ForEachCallback callback, uintptr_t user,
                        const uint8_t* stop) const = 0;
   // As ForEach without a stop flag; calls callback(item, second, first).
@@ -137,7 +141,7 @@ class CBson {
   // Assigns the display text to *out: "{}" for an empty document, otherwise
   // "{ " name ": " value (", " name ": " value)... " }", with each value in
   // the BSON library's display form. Element mode: name ": " value alone.
-  // Returns true; a null out returns false.
+  // Returns true. REQUIRES: out is not null.
   virtual bool ToString(std::string* out) const = 0;
 };
 
