@@ -22,7 +22,7 @@ inline void PutFixed64(Bytes* out, uint64_t value) {
   for (int shift = 0; shift < 64; shift += 8) out->push_back(static_cast<uint8_t>(value >> shift));
 }
 inline void PutText(Bytes* out, const std::string& text) {
-  out->insert(out->end(), text.begin(), text.end());
+  for (char c : text) out->push_back(static_cast<uint8_t>(c));
   out->push_back(0);
 }
 
