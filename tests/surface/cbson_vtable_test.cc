@@ -55,6 +55,10 @@ class HostAccessor {
 // The factory as a host declares it.
 extern "C" HostAccessor* CreateBson();
 
+// Calls through the host's class on the library's object: the sanitizer's
+// dynamic-type check would object to exactly what a host does.
+#define HOST_SIDE __attribute__((no_sanitize("vptr")))
+
 namespace {
 
 using bbkconv_test::ArrayElem;
@@ -71,20 +75,25 @@ struct Visit {
   std::vector<uintptr_t> users;
 };
 
-void RecordItem(HostAccessor* item, uintptr_t user) {
+HOST_SIDE void RecordItem(HostAccessor* item, uintptr_t user) {
   Visit* visit = reinterpret_cast<Visit*>(user);
   visit->values.push_back(item->GetInt(nullptr));
   visit->users.push_back(user);
 }
 
-void RecordItemEx(HostAccessor* item, uintptr_t second, uintptr_t first) {
+HOST_SIDE void RecordItemEx(HostAccessor* item, uintptr_t second, uintptr_t first) {
   Visit* visit = reinterpret_cast<Visit*>(first);
   visit->values.push_back(item->GetInt(nullptr));
   visit->users.push_back(second);
 }
 
-TEST(AccessorTable, EverySlotAnswersForItsMethod) {
-  std::unique_ptr<HostAccessor> bson(CreateBson());
+struct HostDelete {
+  HOST_SIDE void operator()(HostAccessor* accessor) const { delete accessor; }
+};
+using HostPtr = std::unique_ptr<HostAccessor, HostDelete>;
+
+HOST_SIDE void CallEverySlot() {
+  HostPtr bson(CreateBson());
   ASSERT_NE(bson, nullptr);
   EXPECT_EQ(bson->GetVersion(), 6);
   EXPECT_EQ(bson->GetArrayItem(0), 0);
@@ -105,7 +114,7 @@ TEST(AccessorTable, EverySlotAnswersForItsMethod) {
   EXPECT_FALSE(bson->HasField("o.k"));
   EXPECT_TRUE(bson->HasDottedField("o.k"));
 
-  std::unique_ptr<HostAccessor> object(bson->GetObject("o"));
+  HostPtr object(bson->GetObject("o"));
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetInt("k"), 7);
 
@@ -150,5 +159,7 @@ TEST(AccessorTable, EverySlotAnswersForItsMethod) {
     EXPECT_STREQ(message, "Not an Array value!");
   }
 }
+
+TEST(AccessorTable, EverySlotAnswersForItsMethod) { CallEverySlot(); }
 
 }  // namespace
