@@ -111,7 +111,10 @@ class CBson {
   // Makes the BSON bytes at bson, not copied, the accessor's document and
   // switches to document mode, when the size declared in their first four
   // bytes (little-endian) is greater than 0 and at most 0x0A004000; returns
-  // false and changes nothing otherwise.
+  // false and changes nothing otherwise. Nothing else is checked here: a
+  // document whose final byte is not 0x00 loads but reads as holding no
+  // elements, and one whose elements run past its end reads as holding only
+  // the elements before that one.
   // REQUIRES: bson holds at least its declared size in bytes, and stays valid
   // and unchanged while this accessor, or any accessor made from it, is used.
   // The declared size is trusted: there is no separate length.
@@ -140,7 +143,8 @@ class CBson {
                          uintptr_t second) const = 0;
   // Assigns the display text to *out: "{}" for an empty document, otherwise
   // "{ " name ": " value (", " name ": " value)... " }", with each value in
-  // the BSON library's display form. Element mode: name ": " value alone.
+  // the BSON library's display form ("?" for a value it cannot display, such
+  // as text that is not UTF-8). Element mode: name ": " value alone.
   // Returns true. REQUIRES: out is not null.
   virtual bool ToString(std::string* out) const = 0;
 };
