@@ -9,6 +9,7 @@
 #include "bbkconv/alarm_record.h"
 #include "bbkconv/bus_records.h"
 #include "bbkconv/bwc_event_record.h"
+#include "bbkconv/cbson.h"
 #include "bbkconv/debug_output.h"
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"

@@ -12,6 +12,7 @@ namespace {
 
 const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFile",
+    "CreateBson",
     "SetDebugOutputHandler",
 };
 
