@@ -14,6 +14,7 @@
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/query_types.h"
+#include "bbkconv/read_exports.h"
 #include "bbkconv/status_record.h"
 #include "bbkconv/system_time.h"
 #include "bbkconv/write_exports.h"

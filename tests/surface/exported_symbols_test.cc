@@ -13,6 +13,14 @@ namespace {
 const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFile",
     "CreateBson",
+    "ConvertJsonBuffToBBkStruct",
+    "ConvertJsonFileBuffToBBkStruct",
+    "ConvertJsonFileToBBkStruct",
+    "ConvertJsonFileToBBkStructEx",
+    "ConvertJsonFileToBwcStruct",
+    "ConvertJsonFileBuffToBwcStruct",
+    "ConvertJsonBuffToBwcStruct",
+    "ConvertJsonFileBuffToALLBwc",
     "SetDebugOutputHandler",
 };
 
