@@ -12,6 +12,7 @@
 #include "bbkconv/cbson.h"
 #include "bbkconv/debug_output.h"
 #include "bbkconv/header_info.h"
+#include "bbkconv/merge_export.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/query_types.h"
 #include "bbkconv/read_exports.h"

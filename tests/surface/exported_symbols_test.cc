@@ -21,6 +21,7 @@ const std::set<std::string> kExports = {
     "ConvertJsonFileBuffToBwcStruct",
     "ConvertJsonBuffToBwcStruct",
     "ConvertJsonFileBuffToALLBwc",
+    "MergeJsonFileExBBkStruct",
     "SetDebugOutputHandler",
 };
 
