@@ -1,5 +1,8 @@
 #include "tests/test_util.h"
 
+#include <bson/bson.h>
+#include <zlib.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -40,6 +43,57 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
+                    uint16_t second) {
+  SYSTEMTIME time{};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  time.wSecond = second;
+  return time;
+}
+
+std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 31) != Z_OK) return {};
+  std::vector<uint8_t> out;
+  uint8_t chunk[65536];
+  stream.next_in = const_cast<Bytef*>(data);
+  stream.avail_in = static_cast<uInt>(size);
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = chunk;
+    stream.avail_out = sizeof(chunk);
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.insert(out.end(), chunk, chunk + (sizeof(chunk) - stream.avail_out));
+  }
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END || stream.avail_in != 0) return {};
+  return out;
+}
+
+std::string CanonicalJson(const uint8_t* data, size_t size) {
+  bson_t document;
+  if (!bson_init_static(&document, data, size)) return "<invalid>";
+  char* json = bson_as_canonical_extended_json(&document, nullptr);
+  if (json == nullptr) return "<invalid>";
+  std::string text(json);
+  bson_free(json);
+  return text;
+}
+
+std::string CanonicalFromJson(const std::string& json) {
+  bson_error_t error;
+  bson_t* document = bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()),
+                                        static_cast<ssize_t>(json.size()), &error);
+  if (document == nullptr) return std::string("<bad expected json: ") + error.message + ">";
+  std::string text = CanonicalJson(bson_get_data(document), document->len);
+  bson_destroy(document);
+  return text;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

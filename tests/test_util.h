@@ -4,6 +4,7 @@
 #define BBKCONV_TESTS_TEST_UTIL_H_
 
 #include <bbkconv/debug_output.h>
+#include <bbkconv/system_time.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,22 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// A time with day of week and milliseconds 0.
+SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
+                    uint16_t second);
+
+// Inflates one gzip member independently of the library; empty on error.
+std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size);
+// A BSON document as canonical extended JSON (types and key order visible);
+// "<invalid>" when the bytes are not a document.
+std::string CanonicalJson(const uint8_t* data, size_t size);
+inline std::string CanonicalJson(const std::vector<uint8_t>& bytes) {
+  return CanonicalJson(bytes.data(), bytes.size());
+}
+// Canonical extended JSON of the document given as relaxed JSON text, for
+// writing expected documents by hand.
+std::string CanonicalFromJson(const std::string& json);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
