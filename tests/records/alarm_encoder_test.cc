@@ -9,30 +9,20 @@
 
 #include "records/bson_document.h"
 #include "tests/records/document_test_util.h"
+#include "tests/test_util.h"
 
 namespace bbkconv {
 namespace {
 
 using bbkconv_test::BsonPtr;
+using bbkconv_test::MakeTime;
 using bbkconv_test::SameDocument;
-
-SYSTEMTIME Time(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
-                uint16_t second) {
-  SYSTEMTIME t{};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  t.wHour = hour;
-  t.wMinute = minute;
-  t.wSecond = second;
-  return t;
-}
 
 AlarmRecord Alarm(uint16_t type, const std::string& ainfo) {
   AlarmRecord r;
   std::memset(&r, 0, sizeof(r));
-  r.from = Time(2016, 3, 5, 7, 8, 9);
-  r.to = Time(2016, 3, 5, 7, 9, 10);
+  r.from = MakeTime(2016, 3, 5, 7, 8, 9);
+  r.to = MakeTime(2016, 3, 5, 7, 9, 10);
   r.type = type;
   std::memcpy(r.ainfo, ainfo.data(), std::min(ainfo.size(), sizeof(r.ainfo)));
   return r;
@@ -60,7 +50,7 @@ TEST(AlarmDocument, HasAllEightKeysWithTheirTypes) {
   ignored.from.wDayOfWeek = 3;
   ignored.to.wMilliseconds = 1;
   AlarmRecord odd_time = Alarm(1, "");
-  odd_time.from = Time(16, 13, 40, 25, 61, 61);
+  odd_time.from = MakeTime(16, 13, 40, 25, 61, 61);
   const std::string full(128, 'k');
   const Case cases[] = {
       {"type is unsigned", Alarm(65535, "over"), 65535, "2016-03-05 07:08:09",
@@ -94,7 +84,7 @@ TEST(AlarmDocument, HasAllEightKeysWithTheirTypes) {
 
 TEST(AlarmOnlyDocument, TakesItsTimeFromTheFirstRecordAndHoldsAllInOrder) {
   AlarmRecord alarms[2] = {Alarm(1, "a"), Alarm(2, "b")};
-  alarms[1].from = Time(2016, 3, 6, 0, 0, 0);
+  alarms[1].from = MakeTime(2016, 3, 6, 0, 0, 0);
   BsonDocument actual;
   EncodeAlarmOnlyDocument(alarms, 2, actual.get());
 

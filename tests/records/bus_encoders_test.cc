@@ -8,24 +8,14 @@
 
 #include "records/bson_document.h"
 #include "tests/records/document_test_util.h"
+#include "tests/test_util.h"
 
 namespace bbkconv {
 namespace {
 
 using bbkconv_test::BsonPtr;
+using bbkconv_test::MakeTime;
 using bbkconv_test::SameDocument;
-
-SYSTEMTIME Time(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
-                uint16_t second) {
-  SYSTEMTIME t{};
-  t.wYear = year;
-  t.wMonth = month;
-  t.wDay = day;
-  t.wHour = hour;
-  t.wMinute = minute;
-  t.wSecond = second;
-  return t;
-}
 
 // Runs encode over records into a fresh {"a": [...]} document.
 template <typename Record>
@@ -42,7 +32,7 @@ BsonPtr EncodeIntoArray(bool (*encode)(const std::vector<Record>&, bson_t*),
 TEST(TransitBusDocument, HasTimeThenEveryFieldInOffsetOrderWithItsType) {
   TransitBusRecord r;
   std::memset(&r, 0, sizeof(r));
-  r.time = Time(2016, 12, 5, 7, 3, 9);
+  r.time = MakeTime(2016, 12, 5, 7, 3, 9);
   r.time.wDayOfWeek = 4;
   r.time.wMilliseconds = 999;
   r.vehicleSpeed = 1.5;
@@ -116,20 +106,20 @@ TEST(CarBusDocument, StoresEachFieldAsInt32OfTheSameBits) {
     const char* time_text;
     int32_t stored[9];
   };
-  SYSTEMTIME with_milliseconds = Time(2016, 12, 5, 7, 3, 9);
+  SYSTEMTIME with_milliseconds = MakeTime(2016, 12, 5, 7, 3, 9);
   with_milliseconds.wMilliseconds = 999;
   with_milliseconds.wDayOfWeek = 6;
   const Case cases[] = {
-      {"plain values", Time(2016, 3, 5, 7, 8, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9},
+      {"plain values", MakeTime(2016, 3, 5, 7, 8, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9},
        "2016-03-05 07:08:09", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {"2^31 and above appear negative", Time(2016, 3, 5, 7, 8, 9),
+      {"2^31 and above appear negative", MakeTime(2016, 3, 5, 7, 8, 9),
        {0, 0, 0, 0, 2147483648u, 4294967295u, 0, 0, 2147483647u}, "2016-03-05 07:08:09",
        {0, 0, 0, 0, INT32_MIN, -1, 0, 0, INT32_MAX}},
-      {"year 0 is still written", Time(0, 0, 0, 0, 0, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"year 0 is still written", MakeTime(0, 0, 0, 0, 0, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0},
        "0-00-00 00:00:00", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"milliseconds and day of week are not rendered", with_milliseconds,
        {0, 0, 0, 0, 0, 0, 0, 0, 0}, "2016-12-05 07:03:09", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"fields beyond the range of a month", Time(2016, 13, 40, 25, 61, 61),
+      {"fields beyond the range of a month", MakeTime(2016, 13, 40, 25, 61, 61),
        {0, 0, 0, 0, 0, 0, 0, 0, 0}, "2016-13-40 25:61:61", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -150,7 +140,7 @@ TEST(CarBusDocument, StoresEachFieldAsInt32OfTheSameBits) {
 TEST(ObdDocument, HasTwentyKeysAndNeverReadsThePadding) {
   ObdRecord r;
   std::memset(&r, 0xFF, sizeof(r));  // the padding bytes stay 0xFF
-  r.time = Time(2017, 1, 2, 3, 4, 5);
+  r.time = MakeTime(2017, 1, 2, 3, 4, 5);
   const uint32_t values[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 4294967295u};
   uint32_t* fields[14] = {&r.Engline_rpm, &r.Speed, &r.Vehicles_travel, &r.Gross_vehicle_range,
                           &r.Fuel_charge, &r.Fuel_consumption, &r.Average_Fuel_consumption,
@@ -180,7 +170,7 @@ TEST(ObdDocument, HasTwentyKeysAndNeverReadsThePadding) {
 
 TEST(VehicleBusArray, NamesElementsInOrderAfterThoseAlreadyPresent) {
   CarBusRecord first{};
-  first.time = Time(2016, 1, 1, 0, 0, 1);
+  first.time = MakeTime(2016, 1, 1, 0, 0, 1);
   first.rpm = 1;
   CarBusRecord second = first;
   second.time.wSecond = 2;

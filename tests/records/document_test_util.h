@@ -1,5 +1,6 @@
 // Comparing BSON documents in tests: byte for byte, with both sides shown as
 // canonical extended JSON (which names every element type) on a mismatch.
+// Expected documents are built with BCON, which names each element's type.
 #ifndef BBKCONV_TESTS_RECORDS_DOCUMENT_TEST_UTIL_H_
 #define BBKCONV_TESTS_RECORDS_DOCUMENT_TEST_UTIL_H_
 
@@ -40,8 +41,6 @@ class BsonPtr {
  private:
   bson_t* doc_;
 };
-
-std::string CanonicalJson(const bson_t* doc);
 
 // Success when actual holds exactly the bytes of expected.
 ::testing::AssertionResult SameDocument(const bson_t* actual, const bson_t* expected);
