@@ -12,6 +12,9 @@ namespace {
 
 const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFile",
+    "ConvertBBKStructToBsonFileEx",
+    "ConvertBBKStructToBsonFileEx1",
+    "ConvertBBKStructToBsonFileEx2",
     "SetDebugOutputHandler",
 };
 
