@@ -89,6 +89,13 @@ constexpr char kInfoHeader[] =
 
 const std::vector<std::string> kEntryKeys = {"assize", "bsize", "epos", "name", "spos", "ziptype"};
 
+// True when the host's records are unchanged.
+template <typename Record>
+bool SameBytes(const std::vector<Record>& a, const std::vector<Record>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Record)) == 0);
+}
+
 class ConvertExtendedFilesTest : public ::testing::Test {
  protected:
   // Takes the output apart and checks the kinds of its streams.
@@ -162,9 +169,8 @@ TEST_F(ConvertExtendedFilesTest, Ex2PlacesAlarmRecordsOnce) {
     const WrittenFile file = Written(480, {1});
     ASSERT_EQ(file.streams.size(), 1u);
     EXPECT_EQ(CanonicalJson(file.streams[0].document), CanonicalFromJson(c.expected));
-    EXPECT_EQ(std::memcmp(records.data(), c.records.data(), records.size() * sizeof(StatusRecord)),
-              0);
-    EXPECT_EQ(std::memcmp(alarms.data(), c.alarms.data(), alarms.size() * sizeof(AlarmRecord)), 0);
+    EXPECT_TRUE(SameBytes(records, c.records));
+    EXPECT_TRUE(SameBytes(alarms, c.alarms));
   }
 }
 
