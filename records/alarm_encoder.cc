@@ -29,11 +29,11 @@ void EncodeAlarmRecord(const AlarmRecord& record, bson_t* doc) {
 
 void AppendAlarmsArray(const AlarmRecord* records, size_t count, bson_t* doc) {
   bson_t array;
-  bson_append_array_begin(doc, "alarms", 6, &array);
+  if (!bson_append_array_begin(doc, "alarms", 6, &array)) return;  // at libbson's maximum size
   ArrayItems items(&array);
   for (size_t i = 0; i < count; ++i) {
     bson_t alarm;
-    items.Begin(&alarm);
+    if (!items.Begin(&alarm)) break;
     EncodeAlarmRecord(records[i], &alarm);
     items.End(&alarm);
   }

@@ -37,12 +37,14 @@ class ArrayItems {
   ArrayItems(const ArrayItems&) = delete;
   ArrayItems& operator=(const ArrayItems&) = delete;
 
-  // Begins the next element as an embedded document; End closes it.
-  void Begin(bson_t* item) {
+  // Begins the next element as an embedded document; End closes it. False,
+  // with item left unusable, when the array has reached libbson's maximum
+  // document size: the caller then stops adding.
+  bool Begin(bson_t* item) {
     char key_buffer[16];
     const char* key = nullptr;
     const size_t length = bson_uint32_to_string(count_, &key, key_buffer, sizeof(key_buffer));
-    bson_append_document_begin(array_, key, static_cast<int>(length), item);
+    return bson_append_document_begin(array_, key, static_cast<int>(length), item);
   }
   void End(bson_t* item) {
     bson_append_document_end(array_, item);
@@ -50,13 +52,14 @@ class ArrayItems {
   }
   // Counts again from the array's present elements, after it was emptied.
   void Restart() { count_ = bson_count_keys(array_); }
-  // Appends a finished document as the next element.
-  void Append(const bson_t* item) {
+  // Appends a finished document as the next element; false as for Begin.
+  bool Append(const bson_t* item) {
     char key_buffer[16];
     const char* key = nullptr;
     const size_t length = bson_uint32_to_string(count_, &key, key_buffer, sizeof(key_buffer));
-    bson_append_document(array_, key, static_cast<int>(length), item);
+    if (!bson_append_document(array_, key, static_cast<int>(length), item)) return false;
     ++count_;
+    return true;
   }
 
  private:

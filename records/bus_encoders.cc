@@ -113,7 +113,7 @@ bool EncodeEach(const std::vector<Record>& records, void (*encode)(const Record&
   ArrayItems items(array);
   for (const Record& record : records) {
     bson_t doc;
-    items.Begin(&doc);
+    if (!items.Begin(&doc)) break;  // at libbson's maximum size
     encode(record, &doc);
     items.End(&doc);
   }

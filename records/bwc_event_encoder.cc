@@ -34,11 +34,11 @@ void EncodeBwcEvent(const BwcEventRecord& record, bson_t* doc) {
 
 void AppendBwcEventArray(const BwcEventRecord* records, size_t count, bson_t* doc) {
   bson_t array;
-  bson_append_array_begin(doc, "bwcevent", 8, &array);
+  if (!bson_append_array_begin(doc, "bwcevent", 8, &array)) return;  // at libbson's maximum size
   ArrayItems items(&array);
   for (size_t i = 0; i < count; ++i) {
     bson_t event;
-    items.Begin(&event);
+    if (!items.Begin(&event)) break;
     EncodeBwcEvent(records[i], &event);
     items.End(&event);
   }

@@ -57,7 +57,7 @@ class DutyGrouping {
   void AddMark(const PinfoRecord& record, std::string_view time) {
     no_entries_ = false;
     bson_t entry;
-    ca_items_.Begin(&entry);
+    if (!ca_items_.Begin(&entry)) return;  // at libbson's maximum size
     AppendText(&entry, "t", time);
     bson_append_int32(&entry, "mk", 2, record.mk);
     ca_items_.End(&entry);
@@ -67,7 +67,7 @@ class DutyGrouping {
   void AddCase(const PinfoRecord& record, std::string_view time) {
     no_entries_ = false;
     bson_t entry;
-    ca_items_.Begin(&entry);
+    if (!ca_items_.Begin(&entry)) return;  // at libbson's maximum size
     AppendText(&entry, "t", time);
     AppendText(&entry, "cid", SlotText(record.cid));
     if (record.pt != 0) bson_append_int32(&entry, "pt", 2, record.pt);
@@ -118,7 +118,7 @@ class DutyGrouping {
 // Runs the grouping; fill, when not null, is the writable view of records.
 void Encode(const PinfoRecord* records, size_t count, PinfoRecord* fill, bson_t* doc) {
   bson_t pinfo;
-  bson_append_array_begin(doc, "pinfo", 5, &pinfo);
+  if (!bson_append_array_begin(doc, "pinfo", 5, &pinfo)) return;
   {
     DutyGrouping grouping(&pinfo);
     for (size_t i = 0; i < count; ++i) {

@@ -34,6 +34,7 @@ class OnceOnlyFamilies {
       EncodeBwcOnlyDocument(spec_.events.data, spec_.events.count, stream->BeginItem());
       stream->EndItem();
     }
+    if (stream->oversized()) return;
     if (alarms_.Take()) {
       EncodeAlarmOnlyDocument(spec_.alarms.data, spec_.alarms.count, stream->BeginItem());
       stream->EndItem();
@@ -44,19 +45,17 @@ class OnceOnlyFamilies {
   void AppendPending(bson_t* doc) {
     if (alarms_.Take()) AppendAlarmsArray(spec_.alarms.data, spec_.alarms.count, doc);
     if (events_.Take()) AppendBwcEventArray(spec_.events.data, spec_.events.count, doc);
-    if (obd_.Take()) {
-      bson_t array;
-      bson_append_array_begin(doc, "obd", 3, &array);
+    bson_t array;
+    // An array that cannot begin (the document is at libbson's maximum
+    // size) is left out; the oversized document is refused afterwards.
+    if (obd_.Take() && bson_append_array_begin(doc, "obd", 3, &array)) {
       EncodeObdRecords(*spec_.obd, &array);
       bson_append_array_end(doc, &array);
     }
-    if (bus_.Take()) {
-      bson_t array;
+    if (bus_.Take() && bson_append_array_begin(doc, car_wins_ ? "hkcan" : "can", -1, &array)) {
       if (car_wins_) {
-        bson_append_array_begin(doc, "hkcan", 5, &array);
         EncodeCarBusRecords(*spec_.car, &array);
       } else {
-        bson_append_array_begin(doc, "can", 3, &array);
         EncodeTransitBusRecords(*spec_.transit, &array);
       }
       bson_append_array_end(doc, &array);
