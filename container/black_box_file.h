@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,56 @@ class BlackBoxFile {
   bool AppendStream(const uint8_t* stream, uint32_t length, uint32_t size, int32_t stream_kind,
                     const char* path);
 
+  // Reading. The object keeps the whole file in its buffer while it lives
+  // and decodes streams from that copy. Every failure logs its reason
+  // (except where said) and leaves the object with what was read so far.
+
+  // Closes what the object holds, reads path whole into the buffer and
+  // returns ParseHeader over it; the input stays open until Close. Logs
+  // "Open file failed " + path, "Memory not enough for read buffer!" or
+  // "Read file failed!" when the file cannot be read.
+  bool LoadFile(const char* path);
+  // Parses the header of a file image of length bytes, fills the header
+  // fields and the stream table, and checks that every stream lies inside
+  // the bytes. Keeps its own copy of the bytes unless they are the
+  // object's buffer. Returns false without a message for null bytes or a
+  // length that is not positive. The texts, "st", "et" and "io" are read
+  // for versions 1.0.2 and 1.1.0 only.
+  bool ParseHeader(const uint8_t* bytes, int32_t length);
+  // The index of the first stream with this kind and BWC id (byte for
+  // byte), or -1 after logging "no matched stream: stream name = " kind
+  // ", bwcid = " id. A version 1.0.0 stream has kind 0 and an empty id.
+  int32_t FindStream(int32_t stream_kind, const std::string& bwc_id) const;
+  // Decodes stream index into a new buffer owned by *out, of *length bytes;
+  // the gzip storage types leave at least one NUL after them, and storage
+  // type 1 counts the NUL it adds. Fails without a message for an index
+  // outside the table, no buffer, a stream that is empty or outside the
+  // buffer, or an unknown storage type; logs "Memory allow failed!" when
+  // the decoded size is not one a stream document can have or cannot be
+  // allocated, and "GZipExtract failed!" when the member cannot be decoded.
+  bool ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out, int32_t* length) const;
+  // 2 for a version 1.0.2 file, else 0: the status decoders' form selector.
+  int32_t FormatSelector() const;
+  // As LoadFile, without closing what the object holds first (the input is
+  // closed again), ending with ParseForAppend.
+  bool LoadForAppend(const char* path);
+  // As ParseHeader, for a version 1.0.1 or 1.0.2 file that is to receive one
+  // more stream (any other version: false without a message); also keeps
+  // the directory in the append_* tables. The header texts are not read.
+  bool ParseForAppend(const uint8_t* bytes, int32_t length);
+
+  // Puts one stream into the black-box file at path. When the file has a
+  // stream of this kind and BWC id, the new one replaces it if its decoded
+  // size is larger, and otherwise the file stays as it is ("no need cover",
+  // true); without one the stream is appended. A missing or empty file is
+  // written with FinishSingle through the object's open output. The new
+  // content is written beside the file and renamed into its place only when
+  // complete; on any failure the file keeps its former bytes. A file without
+  // a stream directory (version 1.0.0), or whose directory names bytes
+  // outside it, is refused. REQUIRES: length >= 0 and size >= 0.
+  bool MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size, const char* path,
+                           int32_t stream_kind, const std::string& bwc_id);
+
   // Closes the file, if open, and frees the buffer. Returns false when data
   // still buffered for the file could not be written.
   bool Close();
@@ -84,6 +135,14 @@ class BlackBoxFile {
   // Adds the header keys shared by every version: texts, "st"/"et", "io".
   void AddCommonHeaderKeys(Json::Value* header) const;
   bool IsDirectoryVersion() const;
+
+  // Reading helpers shared by the parse operations and stream replacement.
+  static bool ReadWholeFile(File* input, std::vector<uint8_t>* bytes);
+  bool TakeOwnCopy(const uint8_t* bytes, int32_t length);
+  void TakeIdentity(const Json::Value& header);
+  void TakeDeviceFields(const Json::Value& header);
+  bool ParseDirectory(bool keep_for_append);
+  bool ParseSingleStream();
 
   File file_;
   Json::Value header_;

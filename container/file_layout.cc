@@ -22,6 +22,16 @@ void PlacePieces(std::vector<StreamPiece>* pieces, size_t area, Json::Value* hea
 
 }  // namespace
 
+Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
+                           int64_t decoded_size) {
+  Json::Value entry(Json::objectValue);
+  entry["assize"] = static_cast<Json::Int64>(stored_length);
+  entry["bsize"] = static_cast<Json::Int64>(decoded_size);
+  entry["ziptype"] = ziptype;
+  entry["name"] = stream_kind;
+  return entry;
+}
+
 HeaderLayout LayOutDirectoryHeader(Json::Value* header, std::vector<StreamPiece>* pieces,
                                    size_t min_area) {
   HeaderLayout layout;
@@ -35,8 +45,16 @@ HeaderLayout LayOutDirectoryHeader(Json::Value* header, std::vector<StreamPiece>
 }
 
 bool WriteContainer(File* file, const HeaderLayout& layout, const std::vector<StreamPiece>& pieces) {
+  return WriteHeaderText(file, layout) && WriteAfterHeaderText(file, layout, pieces);
+}
+
+bool WriteHeaderText(File* file, const HeaderLayout& layout) {
   if (!file->SeekToStart()) return false;
-  if (file->WriteAll(layout.text.data(), layout.text.size()) != layout.text.size()) return false;
+  return file->WriteAll(layout.text.data(), layout.text.size()) == layout.text.size();
+}
+
+bool WriteAfterHeaderText(File* file, const HeaderLayout& layout,
+                          const std::vector<StreamPiece>& pieces) {
   if (!file->WriteZeros(layout.area - layout.text.size())) return false;
   if (file->WriteAll(&kSeparatorByte, 1) != 1) return false;
   for (const StreamPiece& piece : pieces) {

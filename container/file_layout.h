@@ -22,6 +22,11 @@ struct StreamPiece {
   Json::Value entry;
 };
 
+// A directory entry with "assize", "bsize", "ziptype" and "name"; the
+// positions are added when the pieces are laid out.
+Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
+                           int64_t decoded_size);
+
 struct HeaderLayout {
   std::string text;  // the serialised header
   size_t area = 0;   // header text plus padding; the separator follows
@@ -37,6 +42,11 @@ HeaderLayout LayOutDirectoryHeader(Json::Value* header, std::vector<StreamPiece>
 // every piece back to back. Returns true when every byte was written.
 // REQUIRES: area >= text.size().
 bool WriteContainer(File* file, const HeaderLayout& layout, const std::vector<StreamPiece>& pieces);
+// The two halves of WriteContainer, for callers that report a short header
+// text apart: the text from offset 0, then everything after it.
+bool WriteHeaderText(File* file, const HeaderLayout& layout);
+bool WriteAfterHeaderText(File* file, const HeaderLayout& layout,
+                          const std::vector<StreamPiece>& pieces);
 
 }  // namespace bbkconv
 

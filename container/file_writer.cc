@@ -11,16 +11,6 @@ namespace {
 
 constexpr char kOpenFailed[] = "Open file failed ";
 
-Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
-                           int64_t decoded_size) {
-  Json::Value entry(Json::objectValue);
-  entry["assize"] = static_cast<Json::Int64>(stored_length);
-  entry["bsize"] = static_cast<Json::Int64>(decoded_size);
-  entry["ziptype"] = ziptype;
-  entry["name"] = stream_kind;
-  return entry;
-}
-
 }  // namespace
 
 bool BlackBoxFile::IsDirectoryVersion() const {

@@ -33,6 +33,28 @@ class Deflater {
   bool initialised_ = false;
 };
 
+// Ends the decompressor on every path.
+class Inflater {
+ public:
+  Inflater() { initialised_ = inflateInit2(&stream_, kGzipWindowBits) == Z_OK; }
+  ~Inflater() {
+    if (initialised_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  bool initialised() const { return initialised_; }
+  z_stream* stream() { return &stream_; }
+  bool End() {
+    initialised_ = false;
+    return inflateEnd(&stream_) == Z_OK;
+  }
+
+ private:
+  z_stream stream_{};
+  bool initialised_ = false;
+};
+
 }  // namespace
 
 bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
@@ -57,6 +79,27 @@ bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32
   }
   const uLong produced = stream->total_out;
   if (!deflater.End()) return false;
+  *capacity = static_cast<uint32_t>(produced);
+  return true;
+}
+
+bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
+  if ((input == nullptr && length != 0) || output == nullptr || capacity == nullptr) return false;
+  Inflater inflater;
+  if (!inflater.initialised()) return false;
+  z_stream* stream = inflater.stream();
+  stream->next_in = const_cast<Bytef*>(input);
+  stream->avail_in = length;
+  stream->next_out = output;
+  stream->avail_out = *capacity;
+
+  while (stream->total_out < *capacity && stream->avail_in != 0) {
+    const int result = inflate(stream, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) break;
+    if (result != Z_OK) return false;
+  }
+  const uLong produced = stream->total_out;
+  if (!inflater.End()) return false;
   *capacity = static_cast<uint32_t>(produced);
   return true;
 }

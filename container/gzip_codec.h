@@ -14,6 +14,16 @@ namespace bbkconv {
 // does not fit the capacity, or a compressor error. Logs nothing.
 bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
 
+// Decompresses the gzip member at the start of length bytes of input into
+// output, which holds *capacity bytes; only a gzip-wrapped member is
+// accepted. Decoding stops at the member's end, when the output is full, or
+// when the input is used up, so a member cut short yields the bytes decoded
+// so far, and the trailer's checksum is examined only when the output still
+// has room for it to be reached. On success *capacity becomes the number of
+// bytes produced. Fails on any decompressor error (corrupt data included),
+// leaving *capacity unchanged. Logs nothing.
+bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
+
 }  // namespace bbkconv
 
 #endif  // BBKCONV_CONTAINER_GZIP_CODEC_H_

@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -25,7 +27,33 @@ bool File::OpenForReading(const char* path) {
   return stream_ != nullptr;
 }
 
+bool File::AdoptDescriptor(int fd) {
+  Close();
+  stream_ = fdopen(fd, "w+b");
+  if (stream_ == nullptr) close(fd);
+  return stream_ != nullptr;
+}
+
 bool File::SeekToStart() { return stream_ != nullptr && std::fseek(stream_, 0, SEEK_SET) == 0; }
+
+int64_t File::Length() {
+  if (stream_ == nullptr || fseeko(stream_, 0, SEEK_END) != 0) return -1;
+  const off_t length = ftello(stream_);
+  if (length < 0 || !SeekToStart()) return -1;
+  return static_cast<int64_t>(length);
+}
+
+size_t File::ReadAll(void* data, size_t size) {
+  if (stream_ == nullptr) return 0;
+  auto* bytes = static_cast<uint8_t*>(data);
+  size_t read = 0;
+  while (read < size) {
+    const size_t n = std::fread(bytes + read, 1, size - read, stream_);
+    if (n == 0) break;
+    read += n;
+  }
+  return read;
+}
 
 size_t File::WriteAll(const void* data, size_t size) {
   if (stream_ == nullptr) return 0;
@@ -50,6 +78,8 @@ bool File::WriteZeros(size_t count) {
 }
 
 bool File::Flush() { return stream_ != nullptr && std::fflush(stream_) == 0; }
+
+bool File::Sync() { return Flush() && fsync(fileno(stream_)) == 0; }
 
 bool File::Close() {
   if (stream_ == nullptr) return true;

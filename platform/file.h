@@ -22,16 +22,27 @@ class File {
   bool OpenTruncated(const char* path);
   // Opens path for binary reading. Returns false (errno set) on failure.
   bool OpenForReading(const char* path);
+  // Takes ownership of fd, an open descriptor readable and writable, and
+  // wraps it. Returns false (fd closed, errno set) on failure.
+  bool AdoptDescriptor(int fd);
 
   bool is_open() const { return stream_ != nullptr; }
 
   bool SeekToStart();
+  // The file's length, found by seeking to its end; the position is back at
+  // the start afterwards. -1 (errno set) on failure.
+  int64_t Length();
+  // Reads up to size bytes, repeating after a partial read; returns the
+  // number of bytes read, less than size at the end of the file or on error.
+  size_t ReadAll(void* data, size_t size);
   // Writes all size bytes, repeating after a partial write; returns the
   // number of bytes written, less than size only when a write wrote nothing.
   size_t WriteAll(const void* data, size_t size);
   // Writes count NUL bytes; returns true when all were written.
   bool WriteZeros(size_t count);
   bool Flush();
+  // Flushes, then asks the system to put the data on its storage device.
+  bool Sync();
   // Closes the file; returns false when buffered data could not be written.
   // Closing a file that is not open returns true.
   bool Close();

@@ -23,6 +23,8 @@ void SetTimeFilterFromHeader(int32_t st, int32_t et) {
 
 void ClearTimeFilter() { FilterRanges().clear(); }
 
+size_t TimeFilterSize() { return FilterRanges().size(); }
+
 bool TimeInFilter(int32_t t) {
   const std::vector<TimeRange>& ranges = FilterRanges();
   if (ranges.empty()) return true;
@@ -56,6 +58,11 @@ bool FilterStartInRange(int32_t a, int32_t b) {
 LastTimeGuard& LastTime() {
   static LastTimeGuard guard;
   return guard;
+}
+
+std::string& LastCaEntryTime() {
+  static std::string last;
+  return last;
 }
 
 }  // namespace bbkconv

@@ -7,6 +7,7 @@
 #define BBKCONV_READING_DECODING_STATE_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bbkconv/query_types.h"
@@ -21,6 +22,8 @@ void SetTimeFilterRanges(const std::vector<TimeRange>& ranges);
 // Replaces the filter with the single range st..et when st < et, else empties it.
 void SetTimeFilterFromHeader(int32_t st, int32_t et);
 void ClearTimeFilter();
+// The number of ranges in the filter.
+size_t TimeFilterSize();
 
 // The filter's predicates; every one is true while the filter is empty. The
 // ranges are tried in order and comparisons include both ends.
@@ -49,6 +52,10 @@ struct LastTimeGuard {
   int32_t last_key = 0;
 };
 LastTimeGuard& LastTime();
+
+// The greatest ca-entry time text accepted so far; the personnel drivers
+// reset it to the empty text before they enumerate.
+std::string& LastCaEntryTime();
 
 }  // namespace bbkconv
 

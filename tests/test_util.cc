@@ -57,6 +57,22 @@ SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, 
   return time;
 }
 
+std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return {};
+  }
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return result == Z_STREAM_END ? out : std::vector<uint8_t>{};
+}
+
 std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size) {
   z_stream stream{};
   if (inflateInit2(&stream, 31) != Z_OK) return {};

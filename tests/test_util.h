@@ -49,6 +49,8 @@ class ScratchDir {
 SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute,
                     uint16_t second);
 
+// One gzip member of data, independently of the library.
+std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data);
 // Inflates one gzip member independently of the library; empty on error.
 std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size);
 // A BSON document as canonical extended JSON (types and key order visible);

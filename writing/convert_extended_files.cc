@@ -12,7 +12,7 @@
 #include "bbkconv/write_exports.h"
 #include "container/black_box_file.h"
 #include "records/fixed_text.h"
-#include "writing/export_guard.h"
+#include "platform/export_guard.h"
 #include "writing/record_span.h"
 #include "writing/write_road.h"
 #include "writing/write_steps.h"

@@ -1,6 +1,6 @@
 // The boundary between the exports and the host: no exception crosses it.
-#ifndef BBKCONV_WRITING_EXPORT_GUARD_H_
-#define BBKCONV_WRITING_EXPORT_GUARD_H_
+#ifndef BBKCONV_PLATFORM_EXPORT_GUARD_H_
+#define BBKCONV_PLATFORM_EXPORT_GUARD_H_
 
 #include <new>
 
@@ -29,4 +29,4 @@ Result GuardExport(Result failed_result, Body&& body) noexcept {
 
 }  // namespace bbkconv
 
-#endif  // BBKCONV_WRITING_EXPORT_GUARD_H_
+#endif  // BBKCONV_PLATFORM_EXPORT_GUARD_H_

@@ -1,0 +1,298 @@
+// The reading side of BlackBoxFile. Every byte of a file comes from a
+// recorder, a card or a network, so every position and size the header
+// names is checked against the buffer before a byte is read through it.
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "container/base64.h"
+#include "container/black_box_file.h"
+#include "container/gzip_codec.h"
+#include "container/header_reader.h"
+#include "platform/log_line.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kOpenFailed[] = "Open file failed ";
+constexpr char kMemoryNotEnough[] = "Memory not enough for read buffer!";
+constexpr char kReadFailed[] = "Read file failed!";
+// "现在不支持的ZIPTYPE解析:" in the GBK code page, whatever the locale.
+constexpr char kUnsupportedZiptype[] =
+    "\xcf\xd6\xd4\xda\xb2\xbb\xd6\xa7\xb3\xd6\xb5\xc4"
+    "ZIPTYPE"
+    "\xbd\xe2\xce\xf6"
+    ":";
+constexpr char kNoMatchedStream[] = "no matched stream: stream name = ";
+constexpr char kNoMatchedStreamId[] = ", bwcid = ";
+constexpr char kMemoryAllowFailed[] = "Memory allow failed!";
+constexpr char kGzipExtractFailed[] = "GZipExtract failed!";
+
+constexpr int32_t kFormatSelector102 = 2;
+constexpr int32_t kFormatSelectorOther = 0;
+
+// A buffer the parse operations index with signed 32-bit positions.
+constexpr int64_t kMaxFileLength = std::numeric_limits<int32_t>::max();
+
+bool IsUsableInput(const uint8_t* bytes, int32_t length) { return bytes != nullptr && length > 0; }
+
+bool IsReadableFileLength(int64_t length) { return length >= 0; }
+bool IsBufferableFileLength(int64_t length) { return length <= kMaxFileLength; }
+
+bool IsKnownStorageType(int32_t ziptype) {
+  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
+}
+bool IsRawStorage(int32_t ziptype) {
+  return ziptype == kStorageRaw || ziptype == kStorageRawWithNul || ziptype == kStorageRawBson;
+}
+bool IsBase64Storage(int32_t ziptype) {
+  return ziptype == kStorageBase64Gzip || ziptype == kStorageBase64GzipBson;
+}
+
+bool IsStreamIndex(int32_t index, int32_t stream_count) {
+  return index >= 0 && index < stream_count && index < kMaxStreams;
+}
+
+// A decoded stream is a stream document, so a declared size outside what a
+// document can have is never allocated.
+bool IsAcceptedDecodedSize(int32_t size) {
+  return size >= 0 && static_cast<uint32_t>(size) <= kMaxStreamDocumentSize;
+}
+
+bool HasDeviceFields(const std::string& version) {
+  return version == kVersion102 || version == kVersion110;
+}
+
+bool IsAppendableVersion(const std::string& version) {
+  return version == kVersion101 || version == kVersion102;
+}
+
+}  // namespace
+
+bool BlackBoxFile::ReadWholeFile(File* input, std::vector<uint8_t>* bytes) {
+  const int64_t length = input->Length();
+  if (!IsReadableFileLength(length)) {
+    LogLine(kReadFailed);
+    return false;
+  }
+  if (!IsBufferableFileLength(length)) {
+    LogLine(kMemoryNotEnough);
+    return false;
+  }
+  try {
+    bytes->assign(static_cast<size_t>(length), 0);
+  } catch (const std::bad_alloc&) {
+    LogLine(kMemoryNotEnough);
+    return false;
+  }
+  if (input->ReadAll(bytes->data(), bytes->size()) != bytes->size()) {
+    LogLine(kReadFailed);
+    return false;
+  }
+  return true;
+}
+
+bool BlackBoxFile::LoadFile(const char* path) {
+  Close();
+  if (!file_.OpenForReading(path)) {
+    LogLine(kOpenFailed, path);
+    return false;
+  }
+  if (!ReadWholeFile(&file_, &buffer_)) return false;
+  return ParseHeader(buffer_.data(), static_cast<int32_t>(buffer_.size()));
+}
+
+bool BlackBoxFile::LoadForAppend(const char* path) {
+  File input;
+  if (!input.OpenForReading(path)) {
+    LogLine(kOpenFailed, path);
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(&input, &bytes)) return false;
+  buffer_.swap(bytes);
+  return ParseForAppend(buffer_.data(), static_cast<int32_t>(buffer_.size()));
+}
+
+bool BlackBoxFile::TakeOwnCopy(const uint8_t* bytes, int32_t length) {
+  if (bytes == buffer_.data() && !buffer_.empty()) {
+    // The object's own buffer: never look past its end.
+    if (static_cast<size_t>(length) > buffer_.size()) return false;
+    buffer_.resize(static_cast<size_t>(length));
+    return true;
+  }
+  buffer_.assign(bytes, bytes + length);
+  return true;
+}
+
+void BlackBoxFile::TakeIdentity(const Json::Value& header) {
+  const Json::Value& stored_version = Member(header, "version");
+  version = stored_version.isString() ? stored_version.asString() : std::string(kVersion100);
+  terid = StringOrEmpty(Member(header, "terid"));
+  date = StringOrEmpty(Member(header, "date"));
+}
+
+void BlackBoxFile::TakeDeviceFields(const Json::Value& header) {
+  dbv = StringOrEmpty(Member(header, "dbv"));
+  dmcu = StringOrEmpty(Member(header, "dmcu"));
+  cmp = StringOrEmpty(Member(header, "cmp"));
+  lce = StringOrEmpty(Member(header, "lce"));
+  st = Int32OrZero(Member(header, "st"));
+  et = Int32OrZero(Member(header, "et"));
+  const Json::Value& inputs = Member(header, "io");
+  for (Json::ArrayIndex i = 0; inputs.isArray() && i < inputs.size() && i < kInputCount; ++i) {
+    io[i] = StringOrEmpty(inputs[i]);
+  }
+}
+
+bool BlackBoxFile::ParseHeader(const uint8_t* bytes, int32_t length) {
+  header_ = Json::Value();
+  if (!IsUsableInput(bytes, length)) return false;
+  if (!TakeOwnCopy(bytes, length)) return false;
+  if (!ParseHeaderText(buffer_.data(), buffer_.size(), &header_)) return false;
+  TakeIdentity(header_);
+  if (HasDeviceFields(version)) TakeDeviceFields(header_);
+  return IsDirectoryVersion() ? ParseDirectory(false) : ParseSingleStream();
+}
+
+bool BlackBoxFile::ParseForAppend(const uint8_t* bytes, int32_t length) {
+  header_ = Json::Value();
+  if (!IsUsableInput(bytes, length)) return false;
+  if (!TakeOwnCopy(bytes, length)) return false;
+  if (!ParseHeaderText(buffer_.data(), buffer_.size(), &header_)) return false;
+  TakeIdentity(header_);
+  if (!IsAppendableVersion(version)) return false;
+  return ParseDirectory(true);
+}
+
+bool BlackBoxFile::ParseSingleStream() {
+  // A single-stream file always has exactly one stream, however often the
+  // object is loaded.
+  stream_count = 1;
+  if (!ReadInt32(Member(header_, "ziptype"), &ziptype)) {
+    LogLine(kZipTypeInvalid);
+    return false;
+  }
+  const int32_t bsize0 = Int32OrZero(Member(header_, "bsize"));
+  const int32_t assize0 = Int32OrZero(Member(header_, "assize"));
+  bsize[0] = bsize0;
+  if (IsEmptySizePair(bsize0, assize0)) {
+    LogLine(kInvalidSizeField);
+    return false;
+  }
+  if (!IsKnownStorageType(ziptype)) {
+    LogLine(kUnsupportedZiptype, ziptype);
+    return false;
+  }
+  int64_t start = 0;
+  if (!FindStreamsStart(buffer_.data(), buffer_.size(), &start)) return false;
+  // The stream starts right after the first NUL. A raw stream is copied
+  // with its decoded size, so that size must fit as well as the stored one.
+  const int32_t copied = IsRawStorage(ziptype) ? bsize0 : assize0;
+  if (!FitsBuffer(start, assize0, buffer_.size()) || !FitsBuffer(start, copied, buffer_.size())) {
+    LogLine(kParseLengthException);
+    return false;
+  }
+  spos[0] = static_cast<int32_t>(start);
+  assize[0] = copied;
+  return true;
+}
+
+bool BlackBoxFile::ParseDirectory(bool keep_for_append) {
+  is_version_102 = version == kVersion102 ? 1 : 0;
+  std::vector<FlowEntry> entries;
+  if (!ReadDirectory(header_, kMaxStreams, &ziptype, &entries)) return false;
+  stream_count = 0;
+  for (size_t j = 0; j < entries.size(); ++j) {
+    const FlowEntry& entry = entries[j];
+    bwc_ids[j] = entry.bwc;
+    bsize[j] = entry.bsize;
+    kind[j] = entry.kind;
+    if (keep_for_append) {
+      append_bsize[j] = entry.bsize;
+      append_assize[j] = entry.assize;
+      append_spos[j] = entry.spos;
+      append_epos[j] = entry.epos;
+    }
+    ++stream_count;
+    if (IsEmptySizePair(entry.bsize, entry.assize)) {
+      LogLine(kInvalidSizeField);
+      return false;
+    }
+  }
+  if (!IsKnownStorageType(ziptype)) {
+    LogLine(kUnsupportedZiptype, ziptype);
+    return false;
+  }
+  int64_t start = 0;
+  if (!FindStreamsStart(buffer_.data(), buffer_.size(), &start)) return false;
+  if (!DirectoryFitsBuffer(entries, start, buffer_.size())) return false;
+  for (size_t j = 0; j < entries.size(); ++j) {
+    spos[j] = entries[j].spos;
+    assize[j] = entries[j].assize;
+  }
+  return true;
+}
+
+int32_t BlackBoxFile::FindStream(int32_t stream_kind, const std::string& bwc_id) const {
+  for (int32_t i = 0; IsStreamIndex(i, stream_count); ++i) {
+    if (kind[i] == stream_kind && bwc_ids[i] == bwc_id) return i;
+  }
+  LogLine(kNoMatchedStream, stream_kind, kNoMatchedStreamId, bwc_id);
+  return -1;
+}
+
+bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
+                                 int32_t* length) const {
+  if (!IsStreamIndex(index, stream_count) || buffer_.empty()) return false;
+  if (spos[index] == 0 || assize[index] == 0 || !IsKnownStorageType(ziptype)) return false;
+  // The table was checked when it was parsed, but a failed later parse may
+  // have left it describing other bytes than the buffer now holds.
+  if (!FitsBuffer(spos[index], assize[index], buffer_.size())) return false;
+  const uint8_t* stored = buffer_.data() + spos[index];
+  const int32_t stored_length = assize[index];
+
+  if (IsRawStorage(ziptype)) {
+    const int32_t added_nul = ziptype == kStorageRawWithNul ? 1 : 0;
+    const int32_t total = stored_length + added_nul;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[total]());
+    if (bytes == nullptr) return false;
+    std::memcpy(bytes.get(), stored, static_cast<size_t>(stored_length));
+    *out = std::move(bytes);
+    *length = total;
+    return true;
+  }
+
+  std::string decoded;
+  const uint8_t* member = stored;
+  size_t member_length = static_cast<size_t>(stored_length);
+  if (IsBase64Storage(ziptype)) {
+    size_t count = 0;
+    decoded = Base64Decode(reinterpret_cast<const char*>(stored), member_length, &count);
+    member = reinterpret_cast<const uint8_t*>(decoded.data());
+    member_length = count;
+  }
+  const int32_t decoded_size = bsize[index];
+  std::unique_ptr<uint8_t[]> bytes;
+  if (IsAcceptedDecodedSize(decoded_size)) {
+    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded_size) + 1]());
+  }
+  if (bytes == nullptr) {
+    LogLine(kMemoryAllowFailed);
+    return false;
+  }
+  uint32_t capacity = static_cast<uint32_t>(decoded_size);
+  if (!GzipExtract(member, static_cast<uint32_t>(member_length), bytes.get(), &capacity)) {
+    LogLine(kGzipExtractFailed);
+    return false;
+  }
+  *out = std::move(bytes);
+  *length = static_cast<int32_t>(capacity);
+  return true;
+}
+
+int32_t BlackBoxFile::FormatSelector() const {
+  return version == kVersion102 ? kFormatSelector102 : kFormatSelectorOther;
+}
+
+}  // namespace bbkconv

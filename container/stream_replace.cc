@@ -1,0 +1,150 @@
+// Putting one stream into an existing black-box file: replace the stream of
+// the same kind and BWC id when the new one is larger, keep the file when it
+// is not, append the stream when there is none. The old streams are taken
+// from their own directory positions, checked against the file, so files
+// whose header area grew or that hold bytes after their last stream are
+// rewritten correctly.
+#include "container/stream_replace.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "container/black_box_file.h"
+#include "container/file_layout.h"
+#include "container/header_reader.h"
+#include "platform/file.h"
+#include "platform/file_replacement.h"
+#include "platform/log_line.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kNoDirectoryToMerge[] = "No stream directory to merge into! ";
+constexpr char kNoNeedCover[] = "no need cover";
+constexpr char kWriteHeaderFailed[] = "write json header failed";
+
+enum class MergeAction { kReplace, kKeep, kAppend };
+
+MergeAction DecideMerge(int32_t found, int32_t found_bsize, int32_t size) {
+  if (found < 0) return MergeAction::kAppend;
+  return found_bsize < size ? MergeAction::kReplace : MergeAction::kKeep;
+}
+
+bool HasRoomForAnotherStream(int32_t stream_count) { return stream_count < kMaxStreams; }
+
+bool TakesDeviceFieldsForCamera(const std::string& version, const std::string& bwc_id) {
+  return !bwc_id.empty() && (version == kVersion102 || version == kVersion110);
+}
+
+}  // namespace
+
+int64_t FileSize(const char* path) {
+  File file;
+  if (!file.OpenForReading(path)) return 0;
+  const int64_t length = file.Length();
+  return length > 0 ? length : 0;
+}
+
+bool FileExistsNonEmpty(const char* path) {
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored) && FileSize(path) != 0;
+}
+
+bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size,
+                                       const char* path, int32_t stream_kind,
+                                       const std::string& bwc_id) {
+  File input;
+  if (!input.OpenForReading(path) || input.Length() == 0) {
+    return FinishSingle(stream, static_cast<uint32_t>(length), static_cast<uint32_t>(size), bwc_id);
+  }
+  // The former content stays in this private copy until the rewrite ends.
+  std::vector<uint8_t> old;
+  if (!ReadWholeFile(&input, &old)) return false;
+  Json::Value old_header;
+  if (!ParseHeaderText(old.data(), old.size(), &old_header)) return false;
+
+  TakeIdentity(old_header);
+  if (TakesDeviceFieldsForCamera(version, bwc_id)) {
+    TakeDeviceFields(old_header);
+    bwc = StringOrEmpty(Member(old_header, "bwc"));
+  }
+  if (!IsDirectoryVersion()) {
+    // Without a directory nothing says where the old stream ends.
+    LogLine(kNoDirectoryToMerge, path);
+    return false;
+  }
+  std::vector<FlowEntry> entries;
+  if (!ReadDirectory(old_header, kMaxStreams, &ziptype, &entries)) return false;
+  is_version_102 = (version == kVersion102 || version == kVersion110) ? 1 : 0;
+  stream_count = static_cast<int32_t>(entries.size());
+  for (size_t j = 0; j < entries.size(); ++j) {
+    kind[j] = entries[j].kind;
+    bwc_ids[j] = entries[j].bwc;
+    append_bsize[j] = entries[j].bsize;
+    append_assize[j] = entries[j].assize;
+    append_spos[j] = entries[j].spos;
+    append_epos[j] = entries[j].epos;
+  }
+  int64_t start = 0;
+  if (!FindStreamsStart(old.data(), old.size(), &start)) return false;
+  if (!DirectoryFitsBuffer(entries, start, old.size())) return false;
+  input.Close();
+
+  FileReplacement replacement;
+  if (!replacement.Create(path)) return false;
+  BuildHeaderValue();
+  // The decision looks the entry up once more, so a missing entry is
+  // reported twice.
+  FindStream(stream_kind, bwc_id);
+  const int32_t found = FindStream(stream_kind, bwc_id);
+  const MergeAction action = DecideMerge(found, found >= 0 ? append_bsize[found] : 0, size);
+  if (action == MergeAction::kKeep) {
+    LogLine(kNoNeedCover);
+    return true;
+  }
+  if (action == MergeAction::kAppend && !HasRoomForAnotherStream(stream_count)) return false;
+
+  // Each old stream is the assize bytes at its own spos, as a reader reads
+  // it; the new positions follow from the new header area.
+  std::vector<StreamPiece> pieces;
+  for (int32_t k = 0; k < stream_count; ++k) {
+    StreamPiece piece;
+    if (action == MergeAction::kReplace && k == found) {
+      piece.bytes = stream;
+      piece.length = static_cast<uint32_t>(length);
+      piece.entry = DirectoryEntry(ziptype, kind[k], length, size);
+      piece.entry["bwc"] = bwc_id;
+    } else {
+      piece.bytes = old.data() + append_spos[k];
+      piece.length = static_cast<uint32_t>(append_assize[k]);
+      piece.entry = DirectoryEntry(ziptype, kind[k], append_assize[k], append_bsize[k]);
+      piece.entry["bwc"] = bwc_ids[k];
+    }
+    pieces.push_back(piece);
+  }
+  if (action == MergeAction::kAppend) {
+    StreamPiece added;
+    added.bytes = stream;
+    added.length = static_cast<uint32_t>(length);
+    added.entry = DirectoryEntry(ziptype, stream_kind, length, size);
+    added.entry["bwc"] = bwc_id;
+    pieces.push_back(added);
+  }
+
+  const HeaderLayout layout =
+      LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(pieces.size()));
+  if (!WriteHeaderText(replacement.file(), layout)) {
+    LogLine(kWriteHeaderFailed);
+    return false;
+  }
+  if (!WriteAfterHeaderText(replacement.file(), layout, pieces)) return false;
+  if (!replacement.Commit()) return false;
+  stream_count = static_cast<int32_t>(pieces.size());
+  if (action == MergeAction::kAppend) {
+    kind[stream_count - 1] = stream_kind;
+    bwc_ids[stream_count - 1] = bwc_id;
+  }
+  return true;
+}
+
+}  // namespace bbkconv
