@@ -11,8 +11,8 @@
 
 #include "bbkconv/write_exports.h"
 #include "container/black_box_file.h"
-#include "records/fixed_text.h"
 #include "platform/export_guard.h"
+#include "records/fixed_text.h"
 #include "writing/record_span.h"
 #include "writing/write_road.h"
 #include "writing/write_steps.h"

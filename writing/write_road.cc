@@ -1,5 +1,8 @@
 #include "writing/write_road.h"
 
+#include <cstdint>
+
+#include "container/stream_replace.h"
 #include "records/bson_document.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
@@ -25,10 +28,21 @@ bool CompressSvStream(const SvStreamSpec& spec, CompressedStream* out) {
   return CompressStreamDocument(document.get(), out);
 }
 
+static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
+
+bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
+           const std::string& bwc_id, BlackBoxFile* file) {
+  // Both sizes are below the largest stream document, so they fit int32_t.
+  return file->MergeStreamIntoFile(stream.bytes.get(), static_cast<int32_t>(stream.stored_length),
+                                   static_cast<int32_t>(stream.decoded_size), path, kind, bwc_id);
+}
+
 }  // namespace
 
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
-  if (!OpenOutput(request.path, file)) return false;
+  const bool existing =
+      request.store == StoreRule::kMergeIntoExisting && FileExistsNonEmpty(request.path);
+  if (!existing && !OpenOutput(request.path, file)) return false;
 
   CompressedStream main;
   if (!CompressMainStream(request.main, &main)) return false;
@@ -36,13 +50,19 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
   CompressedStream sv;
   if (has_sv && !CompressSvStream(request.sv, &sv)) return false;
 
+  const char* path = request.path;
   bool stored = false;
-  if (has_sv) {
+  if (existing) {
+    stored = Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
+             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+  } else if (has_sv && request.store == StoreRule::kReplaceFile) {
     stored = file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
                               sv.bytes.get(), sv.stored_length, sv.decoded_size);
   } else {
+    // A merged SV stream finds the file just finished and is appended to it.
     stored = file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
-                                request.main_bwc_id);
+                                request.main_bwc_id) &&
+             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
   }
   return ReportFinished(stored, request.path, file);
 }

@@ -18,6 +18,10 @@ enum class StoreRule {
   // Create or truncate the output; one stream is finished alone, a main and
   // an SV stream as a pair.
   kReplaceFile,
+  // Never truncate a file with content: a non-empty output receives each
+  // stream through MergeStreamIntoFile; a missing or empty one is created
+  // with the main stream alone, and an SV stream is then merged into it.
+  kMergeIntoExisting,
 };
 
 // The SV stream: the pinfo document of the people records; none when count
@@ -33,15 +37,17 @@ struct WriteRequest {
   StoreRule store = StoreRule::kReplaceFile;
   MainStreamSpec main;
   SvStreamSpec sv;
-  std::string main_bwc_id;  // BWC id of the main stream
+  int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
+  std::string main_bwc_id;             // BWC id of the main stream
 };
 
-// Opens the output (logging "Open file failed!" + path on failure), builds
-// and compresses every stream before storing anything, stores them, and logs
-// "WriteJsonFile OK " or "WriteJsonFile failed! " + path. A stream that
-// cannot be compressed fails the call with its own line, the new output
-// still empty. REQUIRES: request.path is not null; file's header fields are
-// set.
+// Opens the output unless it is merged into (logging "Open file failed!" +
+// path on failure), builds and compresses every stream before storing
+// anything, stores them, and logs "WriteJsonFile OK " or "WriteJsonFile
+// failed! " + path. A stream that cannot be compressed fails the call with
+// its own line, a new output still empty and an existing one unchanged. A
+// second store is not attempted when the first failed. REQUIRES:
+// request.path is not null; file's header fields are set.
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file);
 
 }  // namespace bbkconv

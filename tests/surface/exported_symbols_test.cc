@@ -15,6 +15,9 @@ const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFileEx",
     "ConvertBBKStructToBsonFileEx1",
     "ConvertBBKStructToBsonFileEx2",
+    "ConvertBBKStructToBsonFile_BWC",
+    "ConvertBBKStructToBsonFile_Ex",
+    "ConvertBWCStructToBsonFile",
     "SetDebugOutputHandler",
 };
 
