@@ -18,6 +18,15 @@ const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFile_BWC",
     "ConvertBBKStructToBsonFile_Ex",
     "ConvertBWCStructToBsonFile",
+    "CreateBson",
+    "ConvertJsonBuffToBBkStruct",
+    "ConvertJsonFileBuffToBBkStruct",
+    "ConvertJsonFileToBBkStruct",
+    "ConvertJsonFileToBBkStructEx",
+    "ConvertJsonFileToBwcStruct",
+    "ConvertJsonFileBuffToBwcStruct",
+    "ConvertJsonBuffToBwcStruct",
+    "ConvertJsonFileBuffToALLBwc",
     "SetDebugOutputHandler",
 };
 

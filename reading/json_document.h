@@ -1,0 +1,20 @@
+// JSON text to a BSON document, through libbson's JSON reader.
+#ifndef BBKCONV_READING_JSON_DOCUMENT_H_
+#define BBKCONV_READING_JSON_DOCUMENT_H_
+
+#include <memory>
+
+#include "reading/owned_bson.h"
+
+namespace bbkconv {
+
+// Parses the NUL-terminated text as exactly one JSON document (a top-level
+// array reads as a document with the fields "0", "1", ...). The empty text is
+// the empty document. Returns null when the text is not one whole document:
+// a parse error, white space only, or a second document after the first.
+// REQUIRES: text is not null.
+std::shared_ptr<const OwnedBson> ParseJsonDocument(const char* text);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_READING_JSON_DOCUMENT_H_

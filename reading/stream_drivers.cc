@@ -1,0 +1,116 @@
+#include "reading/stream_drivers.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bbkconv/cbson.h"
+#include "platform/le_coding.h"
+#include "platform/local_text.h"
+#include "platform/log_line.h"
+#include "reading/decode_contexts.h"
+#include "reading/decoding_state.h"
+#include "reading/personnel_decoder.h"
+#include "reading/status_decoder.h"
+#include "records/fixed_text.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kBeginStatus[] = "Begin convert Bson-> bbk! g_timelist size:";
+constexpr char kBeginPersonnel[] = "Begin convert Bson-> sv!";
+constexpr char kReadBsonFailed[] = "Read bson failed!";
+constexpr char kAlarmCount[] = "ConvertBsonToBBkStruct alarm count size=";
+constexpr size_t kBsonSizeWordLength = 4;
+
+// A decoded stream holds at least its size word, and its declared size never
+// exceeds what it holds, so the accessor reads only bytes that exist.
+bool FitsHeldBytes(const StreamBytes& stream) {
+  if (stream.held < 0) return true;
+  if (stream.held < static_cast<int64_t>(kBsonSizeWordLength)) return false;
+  return DecodeFixedInt32(stream.data) <= stream.held;
+}
+
+std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
+  std::unique_ptr<CBson> accessor(CreateBson());
+  if (accessor == nullptr) return nullptr;
+  if (stream.data == nullptr || !FitsHeldBytes(stream) || !accessor->LoadBuffer(stream.data, 0)) {
+    LogLine(kReadBsonFailed);
+    return nullptr;
+  }
+  return accessor;
+}
+
+// Copies at most max_bytes of text (and never more than the slot holds less
+// its NUL), then a NUL.
+template <size_t N>
+void CopyCut(const std::string& text, size_t max_bytes, char (&slot)[N]) {
+  CopyToSlot(std::string_view(text).substr(0, max_bytes), slot);
+}
+
+void EchoHeader(CBson& stream, HeaderInfo* info) {
+  std::memset(info, 0, sizeof(*info));
+  CopyCut(stream.GetString("cmp"), 23, info->cmp);
+  CopyCut(stream.GetString("terid"), 23, info->terminalId);
+  CopyCut(stream.GetString("dbv"), 39, info->dbv);
+  CopyCut(stream.GetString("dmcu"), 39, info->dmcu);
+  const std::string lce = stream.GetString("lce").substr(0, 15);
+  Utf8ToLocalText(lce.c_str(), info->lce, sizeof(info->lce));
+  char path[8];
+  for (int i = 0; i < 9; ++i) {
+    std::snprintf(path, sizeof(path), "io.%d", i);
+    CopyCut(stream.GetString(path), 15, info->inputNames[i]);
+  }
+}
+
+}  // namespace
+
+bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
+                        const uint8_t* stop) {
+  LogLine(kBeginStatus, TimeFilterSize());
+  std::unique_ptr<CBson> accessor = LoadStream(stream);
+  if (accessor == nullptr) return false;
+  StatusDecodeContext context;
+  context.status_out = out.status;
+  context.progress.progress = out.progress;
+  context.progress.total = accessor->GetCount("bson");
+  context.format_selector = out.format_selector;
+  context.alarm_out = out.alarms;
+  context.obd_out = out.obd;
+  context.can_out = out.transit;
+  context.hkcan_out = out.car;
+  accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
+  LogLine(kAlarmCount, out.alarms->size());
+  if (out.header != nullptr) EchoHeader(*accessor, out.header);
+  return true;
+}
+
+bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& out,
+                         const uint8_t* stop) {
+  LogLine(kBeginStatus, TimeFilterSize());
+  std::unique_ptr<CBson> accessor = LoadStream(stream);
+  if (accessor == nullptr) return false;
+  CompactDecodeContext context;
+  context.status_out = out.status;
+  context.progress.progress = out.progress;
+  context.progress.total = accessor->GetCount("bson");
+  context.alarm_out = out.alarms;
+  context.bwc_out = out.events;
+  accessor->ForEach("bson", &DecodeCompactStatusRecord, reinterpret_cast<uintptr_t>(&context),
+                    stop);
+  LogLine(kAlarmCount, out.alarms->size());
+  return true;
+}
+
+bool DecodePersonnelStream(const StreamBytes& stream, std::vector<PinfoRecord>* people,
+                           const uint8_t* stop) {
+  LogLine(kBeginPersonnel);
+  std::unique_ptr<CBson> accessor = LoadStream(stream);
+  if (accessor == nullptr) return false;
+  LastCaEntryTime().clear();
+  accessor->ForEach("pinfo", &DecodePersonnelItem, reinterpret_cast<uintptr_t>(people), stop);
+  return true;
+}
+
+}  // namespace bbkconv

@@ -1,0 +1,181 @@
+#include "reading/status_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reading/decoding_state.h"
+#include "tests/reading/reading_test_util.h"
+#include "tests/test_util.h"
+
+namespace bbkconv {
+namespace {
+
+using bbkconv_test::AccessorOver;
+using bbkconv_test::BsonFromJson;
+using bbkconv_test::LogCapture;
+
+struct Decoded {
+  std::vector<StatusRecord> status;
+  std::vector<AlarmRecord> alarms;
+  std::vector<TransitBusRecord> can;
+  std::vector<ObdRecord> obd;
+};
+
+Decoded DecodeItems(const std::string& items, int32_t format_selector = 0) {
+  const std::vector<uint8_t> bytes = BsonFromJson(R"({"bson": [)" + items + "]}");
+  Decoded out;
+  StatusDecodeContext context;
+  context.status_out = &out.status;
+  context.format_selector = format_selector;
+  context.alarm_out = &out.alarms;
+  context.can_out = &out.can;
+  context.obd_out = &out.obd;
+  AccessorOver(bytes)->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context),
+                               nullptr);
+  return out;
+}
+
+std::vector<uint16_t> Types(const std::vector<AlarmRecord>& alarms) {
+  std::vector<uint16_t> types;
+  for (const AlarmRecord& a : alarms) types.push_back(a.type);
+  return types;
+}
+
+TEST(DecodeStatusRecord, CommonValuesWithUnitsAsStored) {
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "x": 0.5, "temp_terin": 100.0,
+      "temp_carout": -3.5, "cspeed": 70, "gps": [114.5, 22.25], "speed": 160, "direction": 359,
+      "voltage": 12.5, "alarm": {}})");
+  ASSERT_EQ(d.status.size(), 1u);
+  const StatusRecord& r = d.status[0];
+  EXPECT_EQ(r.time.wYear, 2016);
+  EXPECT_EQ(r.time.wSecond, 9);
+  EXPECT_EQ(r.gsensorValid, 1);
+  EXPECT_EQ(r.gx, 0.5f);
+  EXPECT_EQ(r.gy, 0.0f) << "a missing axis reads as 0";
+  EXPECT_EQ(r.tempInValid, 1);
+  EXPECT_EQ(r.tempIn, 100.0f);
+  EXPECT_EQ(r.tempOut, -3.5f);
+  EXPECT_EQ(r.tempUnit, 0);
+  EXPECT_EQ(r.cspeedValid, 1);
+  EXPECT_EQ(r.cspeed, 70);
+  EXPECT_EQ(r.gpsValid, 1);
+  EXPECT_EQ(r.gps0, 114.5);
+  EXPECT_EQ(r.gps1, 22.25);
+  EXPECT_EQ(r.speed, 160);
+  EXPECT_EQ(r.speedUnit, 0);
+  EXPECT_EQ(r.direction, 359);
+  EXPECT_EQ(r.voltage, 12.5f);
+}
+
+TEST(DecodeStatusRecord, AlarmObjectGivesBitsInputsAndAlarmRecords) {
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {
+      "sensor": 1, "acc": 1, "Ign": 2, "speedlow": 0, "user3": 1, "user4": 0,
+      "un1": "door-name-longer-than-15", "un3": "three",
+      "btevent1": 1, "btpress": 1, "un9": "ABCDE"}})");
+  ASSERT_EQ(d.status.size(), 1u);
+  const StatusRecord& r = d.status[0];
+  EXPECT_EQ(r.alarmBits, (1u << 0) | (1u << 1) | (1u << 12));
+  EXPECT_EQ(Types(d.alarms), (std::vector<uint16_t>{13, 13, 17, 1000, 7}));
+  EXPECT_EQ(d.alarms[0].from.wSecond, 9);
+  EXPECT_EQ(d.alarms[0].to.wMinute, 8);
+  EXPECT_EQ(r.inputsValid, 1);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i + 1);
+    const bool in_alarm = i == 2 || i == 8;
+    EXPECT_EQ(r.inputLevel[i], in_alarm ? 1 : 0);
+    EXPECT_EQ(r.inputAlarmLevel[i], 1);
+  }
+  EXPECT_STREQ(r.inputNames[0], "door-name-longe");
+  EXPECT_STREQ(r.inputNames[2], "three");
+  EXPECT_STREQ(r.inputNames[8], "ABC") << "the button's name keeps 3 characters";
+}
+
+TEST(DecodeStatusRecord, ButtonNameNeedsTheButtonInAlarm) {
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"un9": "ABCDE"}})");
+  ASSERT_EQ(d.status.size(), 1u);
+  EXPECT_STREQ(d.status[0].inputNames[8], "");
+  EXPECT_EQ(d.status[0].inputsValid, 0);
+}
+
+TEST(DecodeStatusRecord, TheKeysPresentChooseTheAlarmForm) {
+  const std::string object_only = R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"acc": 1}})";
+  const std::string array_only =
+      R"({"gpstime": "2016-03-05 07:08:09", "alarms": [{"type": 15, "from": "2016-03-05 07:08:09"}]})";
+  const std::string both = R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"acc": 1},
+      "alarms": [{"type": 15, "from": "2016-03-05 07:08:09"}]})";
+  struct Case {
+    const char* name;
+    const std::string& item;
+    int32_t selector;
+    std::vector<uint16_t> types;
+    uint32_t bits;
+  } cases[] = {
+      {"object form in a 1.0.2 file", object_only, 2, {17}, 1u << 1},
+      {"array form in a 1.0.0 file", array_only, 0, {15}, 0},
+      {"both keys, selector 0: object", both, 0, {17}, 1u << 1},
+      {"both keys, selector 2: array", both, 2, {15}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded d = DecodeItems(c.item, c.selector);
+    ASSERT_EQ(d.status.size(), 1u);
+    EXPECT_EQ(Types(d.alarms), c.types);
+    EXPECT_EQ(d.status[0].alarmBits, c.bits);
+  }
+  const Decoded array = DecodeItems(array_only, 2);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(array.status[0].inputLevel[i], 1);
+    EXPECT_EQ(array.status[0].inputAlarmLevel[i], 0);
+  }
+}
+
+TEST(DecodeStatusRecord, VehicleBusKeys) {
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "can_bcan": true,
+      "can_unitspeed": 2, "can_speed": 88, "can_odoemeterwhole": 5, "can_bValidWhole": 1,
+      "can_keyposition": 3, "can_canswitch_bValidKey": 1, "can_tacholink": 6, "alarms": []})", 2);
+  ASSERT_EQ(d.status.size(), 1u);
+  const StatusRecord& r = d.status[0];
+  EXPECT_EQ(r.canValid, 1);
+  EXPECT_EQ(r.gpsValid, 1) << "a vehicle-bus sample counts as a position";
+  EXPECT_EQ(r.canUnitSpeed, 2);
+  EXPECT_EQ(r.canSpeed, 88);
+  EXPECT_EQ(r.cspeedType, 1);
+  EXPECT_EQ(r.canOdometer, 0x80000005u);
+  EXPECT_EQ(r.canKey, 0x83);
+  EXPECT_EQ(r.canTachoLink, 6);
+}
+
+TEST(DecodeStatusRecord, FilterDropsTheRecordButKeepsItsAlarmsAndBusValues) {
+  ScopedTimeFilter filter;
+  SetTimeFilterRanges({TimeRange{80000, 170000}});
+  const Decoded d = DecodeItems(
+      R"({"gpstime": "2016-03-05 07:59:59", "can": [{"time": "2016-03-05 07:59:59"}],
+          "obd": [{"time": "2016-03-05 07:59:59"}],
+          "alarms": [{"type": 15, "from": "2016-03-05 07:00:00", "to": "2016-03-05 09:00:00"}]},
+         {"gpstime": "2016-03-05 08:00:00"},
+         {"x": 1.0, "can": [{"time": "2016-03-05 09:00:00"}]})");
+  ASSERT_EQ(d.status.size(), 1u);
+  EXPECT_EQ(d.status[0].time.wHour, 8);
+  EXPECT_EQ(d.alarms.size(), 1u);
+  EXPECT_EQ(d.can.size(), 2u) << "vehicle-bus values come before the time checks";
+  EXPECT_TRUE(d.obd.empty());
+}
+
+TEST(DecodeStatusRecord, GuardDropsARepeatedSecond) {
+  LastTimeGuard& guard = LastTime();
+  guard.active = 1;
+  guard.last_key = 0;
+  LogCapture log;
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 00:00:00"},
+      {"gpstime": "2016-03-05 07:08:09"}, {"gpstime": "2016-03-05 07:08:09"},
+      {"gpstime": "2016-03-05 07:08:10"})");
+  guard.active = 0;
+  ASSERT_EQ(d.status.size(), 2u) << "the first record at 00:00:00 repeats the initial key";
+  EXPECT_EQ(d.status[1].time.wSecond, 10);
+  EXPECT_EQ(log.lines(), std::vector<std::string>(2, LogCapture::Line("G_lasttime == iTime ,no parse !")));
+}
+
+}  // namespace
+}  // namespace bbkconv
