@@ -482,4 +482,62 @@ TEST_F(ConvertFullFilesTest, AFailedMergeLogsAndLeavesTheFile) {
   EXPECT_EQ(ReadFileBytes(path_), before);
 }
 
+// Encode, decode through the read export, encode again: the same documents.
+TEST_F(ConvertFullFilesTest, ReadBackRecordsWriteTheSameStreams) {
+  StatusRecord first = Sample(1);
+  first.gpsValid = 1;
+  first.gps0 = 114.5;
+  first.gps1 = 22.25;
+  first.speed = 40;
+  first.canValid = 1;
+  first.canSpeed = 33;
+  first.cspeedType = 1;  // what reading "can_speed" sets
+  const std::vector<StatusRecord> records = {first, Sample(2)};
+  std::vector<AlarmRecord> alarms = {Alarm(65535), Alarm(2)};
+  std::strcpy(alarms[1].ainfo, "text");
+  alarms[1].bj = 200;
+  CarBusRecord car_record{};
+  car_record.time = MakeTime(2016, 3, 5, 7, 0, 1);
+  car_record.rpm = 4294967295u;
+  const std::vector<CarBusRecord> car = {car_record};
+  PinfoRecord login;
+  std::memset(&login, 0, sizeof(login));
+  login.kind = 1;
+  login.pt = -1;
+  login.at = -1;
+  std::strcpy(login.pid, "P1");
+  login.time = MakeTime(2016, 3, 5, 8, 0, 0);
+  PinfoRecord logout = login;
+  logout.kind = 2;
+  logout.time.wHour = 17;
+  const std::vector<PinfoRecord> people = {login, CaseRecord(), logout};
+  const HeaderInfo info = Info("");
+  LogCapture log;
+  ASSERT_TRUE(ConvertBBKStructToBsonFile_Ex(&info, "D", &records, path_.c_str(), &people, &alarms,
+                                            nullptr, &car));
+  const WrittenFile written = Written(600, {{1, ""}, {2, ""}});
+
+  std::vector<StatusRecord> read_records;
+  std::vector<PinfoRecord> read_people;
+  std::vector<AlarmRecord> read_alarms;
+  std::vector<ObdRecord> read_obd;
+  std::vector<TransitBusRecord> read_transit;
+  std::vector<CarBusRecord> read_car;
+  HeaderInfo read_info;
+  std::memset(&read_info, 0, sizeof(read_info));
+  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(path_.c_str(), &read_records, nullptr, &read_people,
+                                           nullptr, nullptr, &read_info, &read_alarms, &read_obd,
+                                           &read_transit, &read_car));
+  const std::string again = dir_.File("again.bbk");
+  ASSERT_TRUE(ConvertBBKStructToBsonFile_Ex(&info, "D", &read_records, again.c_str(), &read_people,
+                                            &read_alarms, &read_transit, &read_car));
+  WrittenFile rewritten;
+  ASSERT_TRUE(bbkconv_test::TakeApartFile(again, 600, &rewritten));
+  ASSERT_EQ(rewritten.streams.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(CanonicalJson(rewritten.streams[i].document),
+              CanonicalJson(written.streams[i].document));
+  }
+}
+
 }  // namespace
