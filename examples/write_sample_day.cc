@@ -1,5 +1,6 @@
 // A small host program: writes one day of status samples (one a second) of a
-// vehicle driving loops around a city block, then shows what the file holds.
+// vehicle driving loops around a city block, shows what the file holds, and
+// reads it back.
 //
 //   write_sample_day [OUTPUT]     (default: sample_day.bbk)
 #include <bbkconv/bbkconv.h>
@@ -71,5 +72,26 @@ int main(int argc, char** argv) {
   std::printf("file size: %zu bytes (%.1f bytes per record)\n", bytes.size(),
               static_cast<double>(bytes.size()) / day.size());
   std::printf("header: %s", header.c_str());
+
+  std::vector<StatusRecord> read;
+  std::vector<PinfoRecord> people;
+  std::vector<AlarmRecord> alarms;
+  HeaderInfo read_info;
+  int32_t progress = 0;
+  if (!ConvertJsonFileToBBkStructEx(path.c_str(), &read, &progress, &people, nullptr, nullptr,
+                                    &read_info, &alarms, nullptr, nullptr, nullptr)) {
+    std::fprintf(stderr, "reading %s back failed\n", path.c_str());
+    return 1;
+  }
+  std::printf("read back: %zu status records (%d%%), %zu alarm records, %zu personnel records\n",
+              read.size(), progress, alarms.size(), people.size());
+  if (!read.empty()) {
+    const SYSTEMTIME& first = read.front().time;
+    const SYSTEMTIME& last = read.back().time;
+    std::printf("first sample %04d-%02d-%02d %02d:%02d:%02d, last sample %02d:%02d:%02d\n",
+                first.wYear, first.wMonth, first.wDay, first.wHour, first.wMinute, first.wSecond,
+                last.wHour, last.wMinute, last.wSecond);
+  }
+  std::printf("terminal: %s\n", read_info.terminalId);
   return 0;
 }

@@ -73,8 +73,8 @@ class ReadExportsTest : public ::testing::Test {
 
 void ExpectRoundTrip(const StatusRecord& written, const StatusRecord& read) {
   EXPECT_EQ(std::memcmp(&read.time, &written.time, 12), 0) << "date and time of day";
-  EXPECT_EQ(read.gps0, written.gps0);
-  EXPECT_EQ(read.gps1, written.gps1);
+  EXPECT_EQ(+read.gps0, +written.gps0);
+  EXPECT_EQ(+read.gps1, +written.gps1);
   EXPECT_EQ(read.speed, 160);
   EXPECT_EQ(read.speedUnit, 0);
   EXPECT_EQ(read.direction, written.direction);

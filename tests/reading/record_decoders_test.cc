@@ -168,10 +168,10 @@ TEST(DecodeBwcEventItem, FieldsAndFilter) {
   std::vector<BwcEventRecord> out =
       DecodeArray<BwcEventRecord>(json, "bwcevent", &DecodeBwcEventItem);
   ASSERT_EQ(out.size(), 1u) << "an event without a time yields nothing";
-  EXPECT_EQ(out[0].ctype, 0xFFFFFFFEu);
+  EXPECT_EQ(+out[0].ctype, 0xFFFFFFFEu);
   EXPECT_EQ(out[0].race, 1);
-  EXPECT_EQ(out[0].mtype, 1);
-  EXPECT_EQ(out[0].stype, 3);
+  EXPECT_EQ(+out[0].mtype, 1);
+  EXPECT_EQ(+out[0].stype, 3);
   EXPECT_STREQ(out[0].ekey, "E");
   EXPECT_EQ(std::string(out[0].kinfo), std::string(159, 'k'));
 

@@ -61,8 +61,8 @@ TEST(DecodeStatusRecord, CommonValuesWithUnitsAsStored) {
   EXPECT_EQ(r.cspeedValid, 1);
   EXPECT_EQ(r.cspeed, 70);
   EXPECT_EQ(r.gpsValid, 1);
-  EXPECT_EQ(r.gps0, 114.5);
-  EXPECT_EQ(r.gps1, 22.25);
+  EXPECT_EQ(+r.gps0, 114.5);
+  EXPECT_EQ(+r.gps1, 22.25);
   EXPECT_EQ(r.speed, 160);
   EXPECT_EQ(r.speedUnit, 0);
   EXPECT_EQ(r.direction, 359);
