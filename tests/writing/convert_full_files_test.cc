@@ -540,4 +540,24 @@ TEST_F(ConvertFullFilesTest, ReadBackRecordsWriteTheSameStreams) {
   }
 }
 
+// A main stream larger than any reader accepts fails the call before any
+// store: an existing file keeps its bytes.
+TEST_F(ConvertFullFilesTest, AnOversizedStreamLeavesTheExistingFile) {
+  const HeaderInfo info = Info("");
+  const std::vector<StatusRecord> records = {Sample(1)};
+  LogCapture log;
+  ASSERT_TRUE(ConvertBBKStructToBsonFile_Ex(&info, "D", &records, path_.c_str(), &no_people_,
+                                            nullptr, nullptr, nullptr));
+  const std::vector<uint8_t> before = ReadFileBytes(path_);
+  CarBusRecord car_record{};
+  car_record.time = MakeTime(2016, 3, 5, 7, 0, 1);
+  const std::vector<CarBusRecord> car(950000, car_record);  // about 190 bytes of document each
+  log.Clear();
+  EXPECT_FALSE(ConvertBBKStructToBsonFile_Ex(&info, "D", &records, path_.c_str(), &no_people_,
+                                             nullptr, nullptr, &car));
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].rfind("\nbson - Stream document too large! ", 0), 0u) << log.lines()[0];
+  EXPECT_EQ(ReadFileBytes(path_), before);
+}
+
 }  // namespace
