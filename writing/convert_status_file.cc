@@ -4,28 +4,15 @@
 
 #include "bbkconv/write_exports.h"
 #include "container/black_box_file.h"
-#include "records/fixed_text.h"
-#include "records/status_encoder.h"
 #include "platform/export_guard.h"
-#include "writing/item_array_document.h"
-#include "writing/stream_compressor.h"
+#include "records/fixed_text.h"
+#include "writing/write_road.h"
 #include "writing/write_steps.h"
 
 namespace bbkconv {
 namespace {
 
 constexpr char kDefaultDate[] = "2014-14-04 07:07:07";
-
-void EncodeStatusStream(const std::vector<StatusRecord>& records, ItemArrayDocument* stream) {
-  StatusEncoding encoding;
-  encoding.alarm_form = AlarmForm::kAlarmObject;
-  for (const StatusRecord& record : records) {
-    if (record.time.wYear == 0) continue;
-    EncodeStatusRecord(record, encoding, stream->BeginItem());
-    stream->EndItem();
-    if (stream->oversized()) return;
-  }
-}
 
 bool WriteStatusFile(const char* terid, const char* date, const std::vector<StatusRecord>& records,
                      const char* path, const HeaderInfo* info) {
@@ -38,16 +25,11 @@ bool WriteStatusFile(const char* terid, const char* date, const std::vector<Stat
     file.version = kVersion102;
     SetHeaderTexts(*info, &file);
   }
-  if (!OpenOutput(path, &file)) return false;
-
-  ItemArrayDocument stream("bson");
-  EncodeStatusStream(records, &stream);
-  CompressedStream compressed;
-  if (!CompressStreamDocument(stream.Finish(), &compressed)) return false;
-
-  const bool finished = file.FinishSingle(compressed.bytes.get(), compressed.stored_length,
-                                          compressed.decoded_size, std::string());
-  return ReportFinished(finished, path, &file);
+  WriteRequest request;
+  request.path = path;
+  request.main.records = SpanOf(&records);
+  request.main.encoding.alarm_form = AlarmForm::kAlarmObject;
+  return WriteBlackBoxFile(request, &file);
 }
 
 }  // namespace

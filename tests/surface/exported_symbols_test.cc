@@ -12,6 +12,12 @@ namespace {
 
 const std::set<std::string> kExports = {
     "ConvertBBKStructToBsonFile",
+    "ConvertBBKStructToBsonFileEx",
+    "ConvertBBKStructToBsonFileEx1",
+    "ConvertBBKStructToBsonFileEx2",
+    "ConvertBBKStructToBsonFile_BWC",
+    "ConvertBBKStructToBsonFile_Ex",
+    "ConvertBWCStructToBsonFile",
     "CreateBson",
     "ConvertJsonBuffToBBkStruct",
     "ConvertJsonFileBuffToBBkStruct",

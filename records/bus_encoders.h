@@ -1,0 +1,32 @@
+// The vehicle-bus documents: one document per TransitBusRecord ("can"),
+// CarBusRecord ("hkcan") or ObdRecord ("obd") sample.
+//
+// vehicle_bus_document := "time" string, then every field of the record in
+//   offset order under its own name, none ever left out:
+//   transit: doubles as double, signed 32-bit as int32, odoMeter as int64
+//   car:     nine unsigned 32-bit fields as int32 of the same bits
+//   obd:     fourteen unsigned 32-bit as int32 of the same bits, two
+//            doubles, three unsigned 8-bit as int32 (0 to 255)
+// The values pass through unscaled; the padding of ObdRecord and the day of
+// week and milliseconds of the time are never read.
+#ifndef BBKCONV_RECORDS_BUS_ENCODERS_H_
+#define BBKCONV_RECORDS_BUS_ENCODERS_H_
+
+#include <bson/bson.h>
+
+#include <vector>
+
+#include "bbkconv/bus_records.h"
+
+namespace bbkconv {
+
+// Each appends one document per record, in vector order, to array (an array
+// the caller has begun), with the element names that follow the array's
+// present elements. Always true.
+bool EncodeTransitBusRecords(const std::vector<TransitBusRecord>& records, bson_t* array);
+bool EncodeCarBusRecords(const std::vector<CarBusRecord>& records, bson_t* array);
+bool EncodeObdRecords(const std::vector<ObdRecord>& records, bson_t* array);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_RECORDS_BUS_ENCODERS_H_

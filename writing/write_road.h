@@ -1,0 +1,55 @@
+// The road of every write export: build each stream document, compress it,
+// then store the streams in one go and log the outcome. The exports differ
+// only in what they put into the BlackBoxFile and the WriteRequest.
+#ifndef BBKCONV_WRITING_WRITE_ROAD_H_
+#define BBKCONV_WRITING_WRITE_ROAD_H_
+
+#include <cstdint>
+#include <string>
+
+#include "bbkconv/pinfo_record.h"
+#include "container/black_box_file.h"
+#include "container/file_format.h"
+#include "writing/main_stream.h"
+
+namespace bbkconv {
+
+enum class StoreRule {
+  // Create or truncate the output; one stream is finished alone, a main and
+  // an SV stream as a pair.
+  kReplaceFile,
+  // Never truncate a file with content: a non-empty output receives each
+  // stream through MergeStreamIntoFile; a missing or empty one is created
+  // with the main stream alone, and an SV stream is then merged into it.
+  kMergeIntoExisting,
+};
+
+// The SV stream: the pinfo document of the people records; none when count
+// is 0. With the fill option the records are written through fill_records.
+struct SvStreamSpec {
+  const PinfoRecord* records = nullptr;
+  PinfoRecord* fill_records = nullptr;  // the same records, when filling
+  size_t count = 0;
+};
+
+struct WriteRequest {
+  const char* path = nullptr;
+  StoreRule store = StoreRule::kReplaceFile;
+  MainStreamSpec main;
+  SvStreamSpec sv;
+  int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
+  std::string main_bwc_id;             // BWC id of the main stream
+};
+
+// Opens the output unless it is merged into (logging "Open file failed!" +
+// path on failure), builds and compresses every stream before storing
+// anything, stores them, and logs "WriteJsonFile OK " or "WriteJsonFile
+// failed! " + path. A stream that cannot be compressed fails the call with
+// its own line, a new output still empty and an existing one unchanged. A
+// second store is not attempted when the first failed. REQUIRES:
+// request.path is not null; file's header fields are set.
+bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_WRITING_WRITE_ROAD_H_
