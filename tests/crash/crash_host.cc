@@ -1,0 +1,60 @@
+// A small host program for the crash tests: it links only the shared library
+// and dies in the way its first argument names.
+//   crash_host null-write | abort | stack-overflow | thread | exit
+#include <bbkconv/bbkconv.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+volatile int g_never = -1;
+int* volatile g_null = nullptr;
+std::atomic<bool> g_runner_started{false};
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((noinline)) void CrashByNullWrite() {
+  *g_null = 1;
+}
+
+__attribute__((noinline)) void CrashByAbort() { std::abort(); }
+
+__attribute__((noinline)) int CrashByStackOverflow(int depth) {
+  volatile char pad[1024];
+  pad[0] = static_cast<char>(depth);
+  if (depth == g_never) return 0;
+  return CrashByStackOverflow(depth + 1) + pad[0];
+}
+
+__attribute__((noinline)) void RunBesideCrash() {
+  g_runner_started = true;
+  for (;;) usleep(1000);
+}
+
+__attribute__((noinline)) void CrashInSecondThread() {
+  std::thread runner(&RunBesideCrash);
+  while (!g_runner_started) usleep(100);
+  std::thread crasher(&CrashByNullWrite);
+  crasher.join();
+  runner.join();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  // A call into the library keeps it among the program's needed libraries.
+  SetDebugOutputHandler(nullptr);
+  const char* mode = argc > 1 ? argv[1] : "";
+  if (std::strcmp(mode, "null-write") == 0) CrashByNullWrite();
+  if (std::strcmp(mode, "abort") == 0) CrashByAbort();
+  if (std::strcmp(mode, "stack-overflow") == 0) return CrashByStackOverflow(0);
+  if (std::strcmp(mode, "thread") == 0) CrashInSecondThread();
+  return 0;
+}
