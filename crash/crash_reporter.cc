@@ -23,6 +23,7 @@
 #include "crash/report_text.h"
 #include "crash/safe_text.h"
 #include "crash/stack_walk.h"
+#include "crash/symbol_lookup.h"
 #include "crash/system_text.h"
 #include "crash/text_report.h"
 
@@ -33,7 +34,8 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 constexpr std::size_t kFatalSignalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
 // The process ends with exit code -1, which the system keeps as 255.
 constexpr int kReportExitStatus = 255;
-constexpr std::size_t kAltStackSize = 256 * 1024;
+constexpr std::size_t kAltStackSize = 1024 * 1024;
+constexpr int kSymbolLookupMilliseconds = 2000;
 constexpr std::size_t kMaxThreads = 256;
 constexpr int kStopWaitMilliseconds = 1000;
 constexpr std::size_t kMaxPath = 4096;
@@ -188,6 +190,7 @@ bool WriteReports(const siginfo_t* info, const ucontext_t* context, int32_t thre
     inputs.maps = &state.maps;
     inputs.frames = state.frames;
     inputs.frame_count = WalkStack(context, state.frames, kMaxStackFrames);
+    LookUpSymbols(state.frames, inputs.frame_count, kSymbolLookupMilliseconds);
     SafeText text(state.report, sizeof(state.report));
     FormatTextReport(inputs, &text);
     WriteAll(report, text.data(), text.size());

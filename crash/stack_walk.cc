@@ -30,6 +30,7 @@ std::size_t WalkStack(const ucontext_t* context, StackFrame* frames, std::size_t
         unw_get_proc_name(&cursor, frame.symbol, sizeof(frame.symbol), &offset) == 0 &&
         frame.symbol[0] != '\0';
     frame.displacement = offset;
+    frame.has_line = false;
     ++count;
     if (unw_step(&cursor) <= 0) break;
   }

@@ -16,6 +16,9 @@ struct StackFrame {
   bool has_symbol;
   uint64_t displacement;  // pc - start of the symbol
   char symbol[1024];
+  bool has_line;
+  uint32_t line;
+  char source_file[512];
 };
 
 constexpr std::size_t kMaxStackFrames = 64;

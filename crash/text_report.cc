@@ -43,6 +43,13 @@ void FormatStackLine(const StackFrame& frame, const ProcessMaps& maps, SafeText*
     out->AppendChar('!');
     out->Append(path);
   }
+  if (frame.has_line) {
+    out->Append("    ");
+    out->Append(FileName(frame.source_file));
+    out->AppendChar('(');
+    out->AppendDecimal(frame.line);
+    out->AppendChar(')');
+  }
   out->Append("\r\n");
 }
 
