@@ -75,7 +75,7 @@ std::string ProcessorText(const std::string& cpuinfo, bool readable, unsigned lo
   const unsigned long revision =
       CpuinfoNumber(cpuinfo, "model") * 256 + CpuinfoNumber(cpuinfo, "stepping");
   text += LevelPiece(level);
-  if (level == 5 && cpuinfo.find(" mmx") != std::string::npos) text.insert(text.size() - 2, " MMX");
+  if (level == 5 && cpuinfo.find(" mmx") != std::string::npos) text += " MMX";
   if (level == 3 || level == 4) {
     text += "Stepping: " + std::string(1, static_cast<char>(revision / 100)) +
             std::to_string(revision % 100);
