@@ -34,7 +34,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTR
 constexpr std::size_t kFatalSignalCount = sizeof(kFatalSignals) / sizeof(kFatalSignals[0]);
 // The process ends with exit code -1, which the system keeps as 255.
 constexpr int kReportExitStatus = 255;
-constexpr std::size_t kAltStackSize = 1024 * 1024;
+constexpr std::size_t kAltStackSize = 256 * 1024;
 constexpr int kSymbolLookupMilliseconds = 2000;
 constexpr std::size_t kMaxThreads = 256;
 constexpr int kStopWaitMilliseconds = 1000;
@@ -67,7 +67,7 @@ struct ReporterState {
   char report[kMaxReport];
   char base_name[kMaxBaseNameLength + 1];
   char file_name[kMaxBaseNameLength + 8];
-  char task_entries[16 * 1024];
+  alignas(8) char task_entries[16 * 1024];  // getdents64 records are 8-byte aligned
 };
 
 ReporterState& State() {
@@ -380,6 +380,7 @@ CrashReporter::CrashReporter() {
   if (state.installed.exchange(true)) return;
   PrepareFacts(&state);
   InstallAltStack(&state);
+  PrepareSymbolLookup();
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
   action.sa_sigaction = &HandleFatalSignal;
@@ -403,6 +404,7 @@ CrashReporter::~CrashReporter() {
   }
   state.armed.store(false);
   RemoveAltStack(&state);
+  ReleaseSymbolLookup();
   state.installed.store(false);
 }
 

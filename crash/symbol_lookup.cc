@@ -4,8 +4,9 @@
 #include <elfutils/libdwfl.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
-#include <sys/syscall.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,6 +23,17 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 constexpr std::size_t kMaxAnswer = 256 * 1024;
+// Reading debugging information takes deep stacks; the pages are only
+// committed when the copy touches them.
+constexpr std::size_t kLookupStackSize = 8 * 1024 * 1024;
+
+void* g_lookup_stack = nullptr;
+
+struct LookupJob {
+  int fd;
+  const StackFrame* frames;
+  std::size_t count;
+};
 
 bool ParseNumber(const char** cursor, int base, uint64_t* value) {
   const char* p = *cursor;
@@ -66,7 +78,9 @@ void WriteAnswer(int fd, const std::string& text) {
 }
 
 // Runs in the copy: looks every frame up and writes one answer line each.
-[[noreturn]] void AnswerInCopy(int fd, const StackFrame* frames, std::size_t count) {
+// The copy runs on a stack that AddressSanitizer does not know, so its
+// no-return bookkeeping is left out here.
+[[noreturn]] __attribute__((no_sanitize("address"))) void AnswerInCopy(int fd, const StackFrame* frames, std::size_t count) {
   for (int signal_number : kFatalSignals) signal(signal_number, SIG_DFL);
   static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo,
                                            nullptr, nullptr};
@@ -102,6 +116,11 @@ void WriteAnswer(int fd, const std::string& text) {
     WriteAnswer(fd, answer + "\n");
   }
   _exit(0);
+}
+
+__attribute__((no_sanitize("address"))) int RunLookupJob(void* argument) {
+  const LookupJob* job = static_cast<const LookupJob*>(argument);
+  AnswerInCopy(job->fd, job->frames, job->count);
 }
 
 long MillisecondsSince(const struct timespec& start) {
@@ -143,16 +162,29 @@ void ApplySymbolAnswer(const char* line, StackFrame* frames, std::size_t count) 
   }
 }
 
+void PrepareSymbolLookup() {
+  if (g_lookup_stack != nullptr) return;
+  void* stack = mmap(nullptr, kLookupStackSize, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (stack != MAP_FAILED) g_lookup_stack = stack;
+}
+
+void ReleaseSymbolLookup() {
+  if (g_lookup_stack == nullptr) return;
+  munmap(g_lookup_stack, kLookupStackSize);
+  g_lookup_stack = nullptr;
+}
+
 void LookUpSymbols(StackFrame* frames, std::size_t count, int timeout_ms) {
   int pipe_ends[2];
-  if (count == 0 || pipe2(pipe_ends, O_CLOEXEC) != 0) return;
-  // A raw clone runs no fork handlers, which could wait for locks that the
-  // stopped threads hold.
-  const long child = syscall(SYS_clone, SIGCHLD, nullptr, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    close(pipe_ends[0]);
-    AnswerInCopy(pipe_ends[1], frames, count);
-  }
+  if (count == 0 || g_lookup_stack == nullptr || pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+  // A bare clone runs no fork handlers, which could wait for locks that the
+  // stopped threads hold; the copy runs on its own stack, as the handler's
+  // may be a small signal stack.
+  static LookupJob job;
+  job = LookupJob{pipe_ends[1], frames, count};
+  const pid_t child = clone(&RunLookupJob, static_cast<char*>(g_lookup_stack) + kLookupStackSize,
+                            SIGCHLD, &job);
   close(pipe_ends[1]);
   if (child < 0) {
     close(pipe_ends[0]);
@@ -176,8 +208,8 @@ void LookUpSymbols(StackFrame* frames, std::size_t count, int timeout_ms) {
     used += static_cast<std::size_t>(got);
   }
   close(pipe_ends[0]);
-  if (!finished) kill(static_cast<pid_t>(child), SIGKILL);
-  waitpid(static_cast<pid_t>(child), nullptr, 0);
+  if (!finished) kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
   answer[used] = '\0';
   // Only complete lines count; a cut last line is dropped.
   char* line = answer;

@@ -1,6 +1,6 @@
 // Symbols and source lines for the frames of a crash report. The lookup
 // reads debugging information (libdw), which allocates, so it runs in a copy
-// of the crashed process made with a raw clone; the handler itself only
+// of the crashed process made with a bare clone on a stack of its own; the handler itself only
 // reads the copy's answers from a pipe, with async-signal-safe calls.
 #ifndef BBKCONV_CRASH_SYMBOL_LOOKUP_H_
 #define BBKCONV_CRASH_SYMBOL_LOOKUP_H_
@@ -10,6 +10,11 @@
 #include "crash/stack_walk.h"
 
 namespace bbkconv {
+
+// Prepares the stack that the copy runs on; without it LookUpSymbols does
+// nothing. Called when the reporter is installed; Release undoes it.
+void PrepareSymbolLookup();
+void ReleaseSymbolLookup();
 
 // Gives frames the demangled symbol, its displacement and the source file and
 // line that the debugging information holds for them. A frame that the copy

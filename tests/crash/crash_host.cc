@@ -20,7 +20,8 @@ std::atomic<bool> g_runner_started{false};
 
 extern "C" {
 
-__attribute__((noinline)) void CrashByNullWrite() {
+// The sanitizers would stop the write before it faults.
+__attribute__((noinline, no_sanitize("undefined", "address"))) void CrashByNullWrite() {
   *g_null = 1;
 }
 

@@ -8,7 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+// GCC 12 with the sanitizers warns falsely about std::function inside
+// <regex> (maybe-uninitialized); the warning is silenced for that header only.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
