@@ -123,11 +123,13 @@ std::size_t StopOtherThreads(int32_t self) {
   const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     long got;
-    while ((got = syscall(SYS_getdents64, fd, state.task_entries, sizeof(state.task_entries))) > 0) {
+    while ((got = syscall(SYS_getdents64, fd, state.task_entries, sizeof(state.task_entries))) >
+           0) {
       for (long at = 0; at < got;) {
         const struct dirent64* entry = reinterpret_cast<const dirent64*>(state.task_entries + at);
         const int32_t thread = ParseThreadId(entry->d_name);
-        if (thread > 0 && thread != self && syscall(SYS_tgkill, pid, thread, StopSignal()) == 0) ++sent;
+        if (thread > 0 && thread != self && syscall(SYS_tgkill, pid, thread, StopSignal()) == 0)
+          ++sent;
         at += entry->d_reclen;
       }
     }
@@ -137,7 +139,8 @@ std::size_t StopOtherThreads(int32_t self) {
     SleepMilliseconds(1);
   }
   std::size_t parked = 0;
-  for (std::size_t i = 0; i < kMaxThreads && i < static_cast<std::size_t>(state.arrived.load()); ++i) {
+  for (std::size_t i = 0; i < kMaxThreads && i < static_cast<std::size_t>(state.arrived.load());
+       ++i) {
     if (state.slots[i].ready.load(std::memory_order_acquire) == 1) ++parked;
   }
   return parked;
@@ -224,7 +227,8 @@ std::size_t SignalIndex(int signal_number) {
 
 void RestorePreviousHandlers() {
   ReporterState& state = State();
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) sigaction(kFatalSignals[i], &state.previous[i], nullptr);
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
+    sigaction(kFatalSignals[i], &state.previous[i], nullptr);
 }
 
 // Hands the signal to the handler that was there before the reporter: calls
@@ -291,7 +295,8 @@ void CopyText(const std::string& text, char* out, std::size_t capacity) {
 void ParseRelease(const char* release, DumpSystem* system) {
   uint32_t numbers[3] = {0, 0, 0};
   for (int part = 0; part < 3 && *release != '\0'; ++part) {
-    while (*release >= '0' && *release <= '9') numbers[part] = numbers[part] * 10 + static_cast<uint32_t>(*release++ - '0');
+    while (*release >= '0' && *release <= '9')
+      numbers[part] = numbers[part] * 10 + static_cast<uint32_t>(*release++ - '0');
     if (*release != '.' && *release != '-') break;
     ++release;
   }
@@ -312,7 +317,8 @@ void PrepareFacts(ReporterState* state) {
   const std::string cpuinfo = ReadWholeFile("/proc/cpuinfo", &readable);
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   const unsigned long count = processors > 0 ? static_cast<unsigned long>(processors) : 1;
-  CopyText(ProcessorText(cpuinfo, readable, count), state->processor_text, sizeof(state->processor_text));
+  CopyText(ProcessorText(cpuinfo, readable, count), state->processor_text,
+           sizeof(state->processor_text));
 
   DumpSystem& system = state->system;
   std::memset(&system, 0, sizeof(system));
@@ -321,10 +327,12 @@ void PrepareFacts(ReporterState* state) {
                                                     CpuinfoNumber(cpuinfo, "stepping"));
   system.processor_count = static_cast<uint8_t>(count > 255 ? 255 : count);
   std::string vendor;
-  if (FindCpuinfoValue(cpuinfo, "vendor_id", &vendor)) CopyText(vendor, system.vendor, sizeof(system.vendor));
+  if (FindCpuinfoValue(cpuinfo, "vendor_id", &vendor))
+    CopyText(vendor, system.vendor, sizeof(system.vendor));
   if (have_names) {
     ParseRelease(names.release, &system);
-    CopyText(std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine,
+    CopyText(std::string(names.sysname) + " " + names.release + " " + names.version + " " +
+                 names.machine,
              system.version_text, sizeof(system.version_text));
   }
 
@@ -338,7 +346,8 @@ void PrepareFacts(ReporterState* state) {
 void InstallAltStack(ReporterState* state) {
   stack_t current;
   if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
-  void* memory = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* memory =
+      mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return;
   stack_t stack;
   stack.ss_sp = memory;
@@ -388,7 +397,8 @@ CrashReporter::CrashReporter() {
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
   state.armed.store(true);
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) sigaction(kFatalSignals[i], &action, &state.previous[i]);
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
+    sigaction(kFatalSignals[i], &action, &state.previous[i]);
   installed_ = true;
 }
 
@@ -397,8 +407,8 @@ CrashReporter::~CrashReporter() {
   ReporterState& state = State();
   for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
     struct sigaction current;
-    if (sigaction(kFatalSignals[i], nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) != 0 &&
-        current.sa_sigaction == &HandleFatalSignal) {
+    if (sigaction(kFatalSignals[i], nullptr, &current) == 0 &&
+        (current.sa_flags & SA_SIGINFO) != 0 && current.sa_sigaction == &HandleFatalSignal) {
       sigaction(kFatalSignals[i], &state.previous[i], nullptr);
     }
   }

@@ -128,7 +128,9 @@ void PutContext(const ucontext_t* context, DumpOutput* out) {
   out->Put(bytes, sizeof(bytes));
 }
 
-uint32_t StringSize(const char* text) { return 4 + 2 * static_cast<uint32_t>(SafeLength(text)) + 2; }
+uint32_t StringSize(const char* text) {
+  return 4 + 2 * static_cast<uint32_t>(SafeLength(text)) + 2;
+}
 
 // A minidump string: byte length, then UTF-16 units and a NUL unit. Bytes
 // above 0x7F are decoded as UTF-8; a broken sequence gives U+FFFD.
@@ -171,7 +173,8 @@ void PutString(const char* text, DumpOutput* out) {
 
 void PutVendor(const char* vendor, DumpOutput* out) {
   uint8_t bytes[12] = {};
-  for (std::size_t i = 0; i < 12 && vendor[i] != '\0'; ++i) bytes[i] = static_cast<uint8_t>(vendor[i]);
+  for (std::size_t i = 0; i < 12 && vendor[i] != '\0'; ++i)
+    bytes[i] = static_cast<uint8_t>(vendor[i]);
   out->Put(bytes, sizeof(bytes));
 }
 
@@ -182,7 +185,8 @@ bool WriteMinidump(int fd, const ProcessMaps& maps, const DumpSystem& system,
                    std::size_t thread_count, uint32_t time_stamp) {
   if (thread_count > kMaxDumpThreads) thread_count = kMaxDumpThreads;
   static StackRange stacks[kMaxDumpThreads];
-  for (std::size_t i = 0; i < thread_count; ++i) stacks[i] = FindStack(maps, StackPointer(threads[i].context));
+  for (std::size_t i = 0; i < thread_count; ++i)
+    stacks[i] = FindStack(maps, StackPointer(threads[i].context));
   const uint32_t threads32 = static_cast<uint32_t>(thread_count);
   const uint32_t modules32 = static_cast<uint32_t>(maps.module_count());
 

@@ -102,7 +102,8 @@ bool ProcessMaps::Load() {
   if (fd < 0) return false;
   std::size_t used = 0;
   ssize_t got;
-  while (used + 1 < sizeof(buffer) && (got = read(fd, buffer + used, sizeof(buffer) - 1 - used)) > 0) {
+  while (used + 1 < sizeof(buffer) &&
+         (got = read(fd, buffer + used, sizeof(buffer) - 1 - used)) > 0) {
     used += static_cast<std::size_t>(got);
   }
   close(fd);
@@ -159,7 +160,8 @@ void ReadModuleImage(const ProcessMaps& maps, Module* module) {
                 sizeof(segment));
     if (segment.p_type == PT_LOAD && !have_load) {
       have_load = true;
-      if (header.e_type == ET_DYN) module->bias = module->base - (segment.p_vaddr & ~uint64_t{0xFFF});
+      if (header.e_type == ET_DYN)
+        module->bias = module->base - (segment.p_vaddr & ~uint64_t{0xFFF});
     }
   }
   for (uint16_t i = 0; i < header.e_phnum; ++i) {

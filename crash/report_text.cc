@@ -22,14 +22,22 @@ constexpr uint32_t kSingleStep = 0x80000004;
 
 ExceptionCodeName NameFloatingPointSignal(int signal_code) {
   switch (signal_code) {
-    case FPE_INTOVF: return {kIntOverflow, "INT_OVERFLOW"};
-    case FPE_FLTDIV: return {kFltDivideByZero, "FLT_DIVIDE_BY_ZERO"};
-    case FPE_FLTOVF: return {kFltOverflow, "FLT_OVERFLOW"};
-    case FPE_FLTUND: return {kFltUnderflow, "FLT_UNDERFLOW"};
-    case FPE_FLTRES: return {kFltInexactResult, "FLT_INEXACT_RESULT"};
-    case FPE_FLTINV: return {kFltInvalidOperation, "FLT_INVALID_OPERATION"};
-    case FPE_FLTSUB: return {kArrayBoundsExceeded, "ARRAY_BOUNDS_EXCEEDED"};
-    default: return {kIntDivideByZero, "INT_DIVIDE_BY_ZERO"};
+    case FPE_INTOVF:
+      return {kIntOverflow, "INT_OVERFLOW"};
+    case FPE_FLTDIV:
+      return {kFltDivideByZero, "FLT_DIVIDE_BY_ZERO"};
+    case FPE_FLTOVF:
+      return {kFltOverflow, "FLT_OVERFLOW"};
+    case FPE_FLTUND:
+      return {kFltUnderflow, "FLT_UNDERFLOW"};
+    case FPE_FLTRES:
+      return {kFltInexactResult, "FLT_INEXACT_RESULT"};
+    case FPE_FLTINV:
+      return {kFltInvalidOperation, "FLT_INVALID_OPERATION"};
+    case FPE_FLTSUB:
+      return {kArrayBoundsExceeded, "ARRAY_BOUNDS_EXCEEDED"};
+    default:
+      return {kIntDivideByZero, "INT_DIVIDE_BY_ZERO"};
   }
 }
 
@@ -48,7 +56,8 @@ CivilTime CivilFromSeconds(int64_t seconds) {
   const int64_t day_of_era = z - era * 146097;
   const int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const int64_t month_index = (5 * day_of_year + 2) / 153;
   CivilTime time;
   time.day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
@@ -111,8 +120,10 @@ ExceptionCodeName NameFatalSignal(int signal_number, int signal_code, bool stack
     case SIGSEGV:
       if (stack_overflow) return {kStackOverflow, "STACK_OVERFLOW"};
       return {kAccessViolation, "ACCESS_VIOLATION"};
-    case SIGBUS: return {kAccessViolation, "ACCESS_VIOLATION"};
-    case SIGFPE: return NameFloatingPointSignal(signal_code);
+    case SIGBUS:
+      return {kAccessViolation, "ACCESS_VIOLATION"};
+    case SIGFPE:
+      return NameFloatingPointSignal(signal_code);
     case SIGILL:
       if (signal_code == ILL_PRVOPC) return {kPrivInstruction, "PRIV_INSTRUCTION"};
       return {kIllegalInstruction, "ILLEGAL_INSTRUCTION"};
@@ -120,7 +131,8 @@ ExceptionCodeName NameFatalSignal(int signal_number, int signal_code, bool stack
       if (signal_code == TRAP_TRACE) return {kSingleStep, "SINGLE_STEP"};
       return {kBreakpoint, "BREAKPOINT"};
     case SIGABRT:
-    default: return {static_cast<uint32_t>(signal_number), "SIGABRT"};
+    default:
+      return {static_cast<uint32_t>(signal_number), "SIGABRT"};
   }
 }
 

@@ -13,7 +13,8 @@ std::size_t WalkStack(const ucontext_t* context, StackFrame* frames, std::size_t
   static ucontext_t copy;
   std::memcpy(&copy, context, sizeof(copy));
   unw_cursor_t cursor;
-  if (unw_init_local2(&cursor, reinterpret_cast<unw_context_t*>(&copy), UNW_INIT_SIGNAL_FRAME) != 0) {
+  if (unw_init_local2(&cursor, reinterpret_cast<unw_context_t*>(&copy), UNW_INIT_SIGNAL_FRAME) !=
+      0) {
     return 0;
   }
   std::size_t count = 0;

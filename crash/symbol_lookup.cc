@@ -80,7 +80,9 @@ void WriteAnswer(int fd, const std::string& text) {
 // Runs in the copy: looks every frame up and writes one answer line each.
 // The copy runs on a stack that AddressSanitizer does not know, so its
 // no-return bookkeeping is left out here.
-[[noreturn]] __attribute__((no_sanitize("address"))) void AnswerInCopy(int fd, const StackFrame* frames, std::size_t count) {
+[[noreturn]] __attribute__((no_sanitize("address"))) void AnswerInCopy(int fd,
+                                                                       const StackFrame* frames,
+                                                                       std::size_t count) {
   for (int signal_number : kFatalSignals) signal(signal_number, SIG_DFL);
   static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo,
                                            nullptr, nullptr};
@@ -97,7 +99,8 @@ void WriteAnswer(int fd, const std::string& text) {
     if (module == nullptr) continue;
     GElf_Off offset = 0;
     GElf_Sym symbol;
-    const char* name = dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr);
+    const char* name =
+        dwfl_module_addrinfo(module, lookup, &offset, &symbol, nullptr, nullptr, nullptr);
     int line = 0;
     const char* file = nullptr;
     Dwfl_Line* source = dwfl_module_getsrc(module, lookup);
@@ -105,7 +108,8 @@ void WriteAnswer(int fd, const std::string& text) {
     if (name == nullptr && file == nullptr) continue;
     char number[64];
     std::string answer = std::to_string(i) + "\t";
-    std::snprintf(number, sizeof(number), "%llx", static_cast<unsigned long long>(pc - (lookup - offset)));
+    std::snprintf(number, sizeof(number), "%llx",
+                  static_cast<unsigned long long>(pc - (lookup - offset)));
     answer += std::string(name != nullptr ? number : "") + "\t";
     answer += std::to_string(file != nullptr && line > 0 ? line : 0) + "\t";
     answer += (name != nullptr ? Demangle(name) : std::string()) + "\t";
@@ -183,8 +187,8 @@ void LookUpSymbols(StackFrame* frames, std::size_t count, int timeout_ms) {
   // may be a small signal stack.
   static LookupJob job;
   job = LookupJob{pipe_ends[1], frames, count};
-  const pid_t child = clone(&RunLookupJob, static_cast<char*>(g_lookup_stack) + kLookupStackSize,
-                            SIGCHLD, &job);
+  const pid_t child =
+      clone(&RunLookupJob, static_cast<char*>(g_lookup_stack) + kLookupStackSize, SIGCHLD, &job);
   close(pipe_ends[1]);
   if (child < 0) {
     close(pipe_ends[0]);

@@ -15,11 +15,16 @@ constexpr uint64_t kBytesPerMegabyte = 1048576;
 // The level piece for x86 families, as the processor level is named there.
 std::string LevelPiece(unsigned long level) {
   switch (level) {
-    case 3: return "Level: 80386, ";
-    case 4: return "Level: 80486, ";
-    case 5: return "Level: Pentium, ";
-    case 6: return "Level: Pentium II/Pro, ";
-    default: return "Level: Unknown " + std::to_string(level) + ", ";
+    case 3:
+      return "Level: 80386, ";
+    case 4:
+      return "Level: 80486, ";
+    case 5:
+      return "Level: Pentium, ";
+    case 6:
+      return "Level: Pentium II/Pro, ";
+    default:
+      return "Level: Unknown " + std::to_string(level) + ", ";
   }
 }
 
@@ -53,13 +58,15 @@ std::string OsText(const struct utsname* names) {
   return std::string(names->sysname) + " " + names->release + " " + names->version + "\r\n";
 }
 
-std::string ProcessorText(const std::string& cpuinfo, bool readable, unsigned long processor_count) {
+std::string ProcessorText(const std::string& cpuinfo, bool readable,
+                          unsigned long processor_count) {
   std::string text;
   std::string vendor;
   if (!readable) {
     text = "Vendor: Unknown, Speed: Unknown, ";
   } else {
-    text = FindCpuinfoValue(cpuinfo, "vendor_id", &vendor) ? "Vendor: " + vendor : "Vendor: Unknown";
+    text =
+        FindCpuinfoValue(cpuinfo, "vendor_id", &vendor) ? "Vendor: " + vendor : "Vendor: Unknown";
     std::string mhz;
     if (FindCpuinfoValue(cpuinfo, "cpu MHz", &mhz)) {
       text += ", Speed: " + std::to_string(std::strtol(mhz.c_str(), nullptr, 10)) + "MHz, ";

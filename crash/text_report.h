@@ -18,7 +18,7 @@ namespace bbkconv {
 struct ReportInputs {
   CivilTime time;
   const char* exe_path;
-  const char* os_text;         // ends in "\r\n"
+  const char* os_text;  // ends in "\r\n"
   const char* processor_text;
   MemoryFigures memory;
   ExceptionCodeName exception;

@@ -17,8 +17,11 @@ void HostHandler(int) { _exit(kHostHandlerStatus); }
 
 }  // namespace
 
-extern "C" // The sanitizers would stop the write before it faults.
-__attribute__((noinline, no_sanitize("undefined", "address"))) void CrashByNullWrite() { *g_null = 1; }
+extern "C"  // The sanitizers would stop the write before it faults.
+    __attribute__((noinline, no_sanitize("undefined", "address"))) void
+    CrashByNullWrite() {
+  *g_null = 1;
+}
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -1,6 +1,7 @@
 // A small host program for the crash tests: it links only the shared library
 // and dies in the way its first argument names.
-//   crash_host null-write | abort | stack-overflow | thread | exit
+//   crash_host null-write | abort | stack-overflow | thread | divide-by-zero |
+//              illegal-instruction | breakpoint
 #include <bbkconv/bbkconv.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 namespace {
 
 volatile int g_never = -1;
+volatile int g_zero = 0;
 int* volatile g_null = nullptr;
 std::atomic<bool> g_runner_started{false};
 
@@ -24,6 +26,12 @@ extern "C" {
 __attribute__((noinline, no_sanitize("undefined", "address"))) void CrashByNullWrite() {
   *g_null = 1;
 }
+
+__attribute__((noinline, no_sanitize("undefined"))) int CrashByDivideByZero() { return 7 / g_zero; }
+
+__attribute__((noinline)) void CrashByIllegalInstruction() { __builtin_trap(); }
+
+__attribute__((noinline)) void CrashByBreakpoint() { asm volatile("int3"); }
 
 __attribute__((noinline)) void CrashByAbort() { std::abort(); }
 
@@ -57,5 +65,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "abort") == 0) CrashByAbort();
   if (std::strcmp(mode, "stack-overflow") == 0) return CrashByStackOverflow(0);
   if (std::strcmp(mode, "thread") == 0) CrashInSecondThread();
+  if (std::strcmp(mode, "divide-by-zero") == 0) return CrashByDivideByZero();
+  if (std::strcmp(mode, "illegal-instruction") == 0) CrashByIllegalInstruction();
+  if (std::strcmp(mode, "breakpoint") == 0) CrashByBreakpoint();
   return 0;
 }

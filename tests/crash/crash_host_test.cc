@@ -70,7 +70,8 @@ std::string ReadText(const std::string& path) {
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
+       end = text.find("\r\n", start)) {
     lines.push_back(text.substr(start, end - start));
     start = end + 2;
   }
@@ -134,10 +135,17 @@ struct CrashCase {
 };
 
 const CrashCase kCrashCases[] = {
-    {"null-write", "Exception code: C0000005 ACCESS_VIOLATION", "CrashByNullWrite", true, "SIGSEGV", 1},
+    {"null-write", "Exception code: C0000005 ACCESS_VIOLATION", "CrashByNullWrite", true, "SIGSEGV",
+     1},
     {"abort", "Exception code: 00000006 SIGABRT", "CrashByAbort", false, "SIGABRT", 1},
-    {"stack-overflow", "Exception code: C00000FD STACK_OVERFLOW", "CrashByStackOverflow", true, "SIGSEGV", 1},
+    {"stack-overflow", "Exception code: C00000FD STACK_OVERFLOW", "CrashByStackOverflow", true,
+     "SIGSEGV", 1},
     {"thread", "Exception code: C0000005 ACCESS_VIOLATION", "CrashByNullWrite", true, "SIGSEGV", 3},
+    {"divide-by-zero", "Exception code: C0000094 INT_DIVIDE_BY_ZERO", "CrashByDivideByZero", true,
+     "SIGFPE", 1},
+    {"illegal-instruction", "Exception code: C000001D ILLEGAL_INSTRUCTION",
+     "CrashByIllegalInstruction", true, "SIGILL", 1},
+    {"breakpoint", "Exception code: 80000003 BREAKPOINT", "CrashByBreakpoint", true, "SIGTRAP", 1},
 };
 
 TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
@@ -162,9 +170,9 @@ TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "every line ends in CR LF";
     const std::vector<std::string> lines = SplitCrLf(text);
     ASSERT_GE(lines.size(), 25u);
-    const std::string clock = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) +
-                              " " + stamp.substr(8, 2) + ":" + stamp.substr(10, 2) + ":" +
-                              stamp.substr(12, 2);
+    const std::string clock = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" +
+                              stamp.substr(6, 2) + " " + stamp.substr(8, 2) + ":" +
+                              stamp.substr(10, 2) + ":" + stamp.substr(12, 2);
     EXPECT_EQ(lines[0], "Exception report created by ");
     EXPECT_EQ(lines[1], "Created time Created time  " + clock);
     EXPECT_EQ(lines[2], host);
@@ -174,22 +182,32 @@ TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
     EXPECT_EQ(lines[6], "---------------");
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[8].rfind("Operating System:      Linux ", 0), 0u) << lines[8];
-    EXPECT_TRUE(std::regex_match(lines[9], std::regex(
-        R"(Processor Information: Vendor: .*, Type: Intel Pentium compatible, Number Of Processors: \d+, )"
-        R"(Architecture: x86_64, Level: .*, Stepping: .*)"))) << lines[9];
-    EXPECT_TRUE(std::regex_match(lines[10], std::regex(
-        R"(Memory Information:    Memory Used \d+%, Total Physical Memory \d+MB, Physical Memory Available \d+MB, )"
-        R"(Total Virtual Memory \d+MB, Available Virtual Memory \d+MB \.)"))) << lines[10];
-    EXPECT_TRUE(std::regex_match(lines[11], std::regex(
-        R"(current process : Physical Memory Used \d+MB, Virtual Memory Used \d+MB \.)"))) << lines[11];
+    EXPECT_TRUE(std::regex_match(
+        lines[9],
+        std::regex(
+            R"(Processor Information: Vendor: .*, Type: Intel Pentium compatible, Number Of Processors: \d+, )"
+            R"(Architecture: x86_64, Level: .*, Stepping: .*)")))
+        << lines[9];
+    EXPECT_TRUE(std::regex_match(
+        lines[10],
+        std::regex(
+            R"(Memory Information:    Memory Used \d+%, Total Physical Memory \d+MB, Physical Memory Available \d+MB, )"
+            R"(Total Virtual Memory \d+MB, Available Virtual Memory \d+MB \.)")))
+        << lines[10];
+    EXPECT_TRUE(std::regex_match(
+        lines[11],
+        std::regex(
+            R"(current process : Physical Memory Used \d+MB, Virtual Memory Used \d+MB \.)")))
+        << lines[11];
     EXPECT_EQ(lines[12], "");
     EXPECT_EQ(lines[13], "Exception Details:");
     EXPECT_EQ(lines[14], "------------------");
     EXPECT_EQ(lines[15], "");
     EXPECT_EQ(lines[16], c.code_line);
     std::smatch fault;
-    ASSERT_TRUE(std::regex_match(lines[17], fault,
-                                 std::regex(R"(Fault address:  ([0-9A-F]{16}) ([0-9A-F]{4}):[0-9A-F]{8} (.+))")))
+    ASSERT_TRUE(std::regex_match(
+        lines[17], fault,
+        std::regex(R"(Fault address:  ([0-9A-F]{16}) ([0-9A-F]{4}):[0-9A-F]{8} (.+))")))
         << lines[17];
     EXPECT_NE(fault[2], "0000");
     EXPECT_EQ(lines[18], "");
@@ -201,7 +219,8 @@ TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
     std::smatch first;
     ASSERT_TRUE(std::regex_match(lines[23], first, frame_line)) << lines[23];
     EXPECT_EQ(first[1], fault[1]) << "the innermost frame is at the fault address";
-    const std::regex host_frame("[0-9A-F]{16}    [0-9A-F]{16}    crash_host!" + std::string(c.first_symbol) +
+    const std::regex host_frame("[0-9A-F]{16}    [0-9A-F]{16}    crash_host!" +
+                                std::string(c.first_symbol) +
                                 R"(\+[0-9A-F]+    crash_host\.cc\(\d+\))");
     bool found = false;
     for (std::size_t i = 23; i < lines.size(); ++i) {
@@ -222,14 +241,18 @@ TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
     if (debugger.empty()) continue;
     const std::string dump = (directory / files[0]).string();
     const std::string out = (directory / "lldb.txt").string();
-    const std::string command = debugger + " --no-lldbinit --batch -o 'target create --core " + dump +
-                                "' -o 'thread list' -o 'bt 8' > " + out + " 2> /dev/null";
+    const std::string command = debugger + " --no-lldbinit --batch -o 'target create --core " +
+                                dump + "' -o 'thread list' -o 'bt 8' > " + out + " 2> /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string listing = ReadText(out);
     EXPECT_NE(listing.find("* thread #1: tid = " + thread_id + ", "), std::string::npos) << listing;
-    EXPECT_NE(listing.find("stop reason = signal " + std::string(c.signal_name)), std::string::npos) << listing;
-    EXPECT_NE(listing.find("thread #" + std::to_string(c.threads) + ": tid = "), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("thread #" + std::to_string(c.threads + 1) + ": tid = "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("stop reason = signal " + std::string(c.signal_name)), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("thread #" + std::to_string(c.threads) + ": tid = "), std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("thread #" + std::to_string(c.threads + 1) + ": tid = "),
+              std::string::npos)
+        << listing;
     const std::string frame = c.first_frame ? "frame #0: 0x" : R"(frame #\d+: 0x)";
     const std::regex in_backtrace(frame + R"([0-9a-f]+ crash_host`(::)?)" + c.first_symbol);
     EXPECT_TRUE(std::regex_search(listing, in_backtrace)) << listing;

@@ -23,12 +23,8 @@ TEST(ReportName, CutsTheStemAtTheLastDot) {
     const char* path;
     const char* stem;
   } cases[] = {
-      {"/app/viewer.exe", "/app/viewer"},
-      {"/app/viewer", "/app/viewer"},
-      {"/app.d/viewer", "/app"},
-      {"/a.b/c.d.e", "/a.b/c.d"},
-      {".viewer", ".viewer"},
-      {"", ""},
+      {"/app/viewer.exe", "/app/viewer"}, {"/app/viewer", "/app/viewer"}, {"/app.d/viewer", "/app"},
+      {"/a.b/c.d.e", "/a.b/c.d"},         {".viewer", ".viewer"},         {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -60,10 +56,8 @@ TEST(CivilTime, BreaksSecondsIntoCalendarFields) {
     int64_t seconds;
     const char* text;
   } cases[] = {
-      {0, "1970-01-01 00:00:00"},
-      {-1, "1969-12-31 23:59:59"},
-      {951868799, "2000-02-29 23:59:59"},
-      {1457161689, "2016-03-05 07:08:09"},
+      {0, "1970-01-01 00:00:00"},          {-1, "1969-12-31 23:59:59"},
+      {951868799, "2000-02-29 23:59:59"},  {1457161689, "2016-03-05 07:08:09"},
       {2147483648, "2038-01-19 03:14:08"},
   };
   for (const Case& c : cases) {

@@ -39,18 +39,21 @@ TEST(ProcessorText, BuildsThePiecesInOrder) {
     const char* text;
   } cases[] = {
       {"family 6", kCpuinfo, true,
-       "Vendor: GenuineIntel, Speed: 2593MHz, Type: Intel Pentium compatible, Number Of Processors: 4, "
+       "Vendor: GenuineIntel, Speed: 2593MHz, Type: Intel Pentium compatible, Number Of "
+       "Processors: 4, "
        "Architecture: x86_64, Level: Pentium II/Pro, Stepping: 217-67"},
-      {"family 5 with mmx", "vendor_id : V\ncpu family : 5\nmodel : 2\nstepping : 3\nflags : fpu mmx\n",
-       true,
+      {"family 5 with mmx",
+       "vendor_id : V\ncpu family : 5\nmodel : 2\nstepping : 3\nflags : fpu mmx\n", true,
        "Vendor: V, Speed: Unknown, Type: Intel Pentium compatible, Number Of Processors: 4, "
        "Architecture: x86_64, Level: Pentium,  MMXStepping: 5-15"},
       {"family 4", "cpu family : 4\nmodel : 25\nstepping : 15\n", true,
        "Vendor: Unknown, Speed: Unknown, Type: Intel Pentium compatible, Number Of Processors: 4, "
        "Architecture: x86_64, Level: 80486, Stepping: @15"},
-      {"family 25", "vendor_id : AuthenticAMD\ncpu family : 25\nmodel : 1\nstepping : 1\ncpu MHz : 2445.000\n",
+      {"family 25",
+       "vendor_id : AuthenticAMD\ncpu family : 25\nmodel : 1\nstepping : 1\ncpu MHz : 2445.000\n",
        true,
-       "Vendor: AuthenticAMD, Speed: 2445MHz, Type: Intel Pentium compatible, Number Of Processors: 4, "
+       "Vendor: AuthenticAMD, Speed: 2445MHz, Type: Intel Pentium compatible, Number Of "
+       "Processors: 4, "
        "Architecture: x86_64, Level: Unknown 25, Stepping: 2-57"},
       {"unreadable", "", false,
        "Vendor: Unknown, Speed: Unknown, Type: Intel Pentium compatible, Number Of Processors: 4, "

@@ -29,8 +29,9 @@ std::string StackLine(const StackFrame& frame) {
 TEST(StackLine, ShowsSymbolAndSourceLine) {
   StackFrame frame = Frame(0x401A2B, 0x7FFC0010);
   ApplySymbolAnswer("0\t1f\t24\tCrashByNullWrite()\t/src/host/crash_host.cc", &frame, 1);
-  EXPECT_EQ(StackLine(frame),
-            "0000000000401A2B    000000007FFC0010    !CrashByNullWrite()+1F    crash_host.cc(24)\r\n");
+  EXPECT_EQ(
+      StackLine(frame),
+      "0000000000401A2B    000000007FFC0010    !CrashByNullWrite()+1F    crash_host.cc(24)\r\n");
 }
 
 TEST(StackLine, ShowsSectionAndOffsetWithoutSymbol) {
