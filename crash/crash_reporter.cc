@@ -1,6 +1,5 @@
 #include "crash/crash_reporter.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -26,6 +25,7 @@
 #include "crash/symbol_lookup.h"
 #include "crash/system_text.h"
 #include "crash/text_report.h"
+#include "crash/thread_stop.h"
 
 namespace bbkconv {
 namespace {
@@ -36,23 +36,13 @@ constexpr std::size_t kFatalSignalCount = sizeof(kFatalSignals) / sizeof(kFatalS
 constexpr int kReportExitStatus = 255;
 constexpr std::size_t kAltStackSize = 256 * 1024;
 constexpr int kSymbolLookupMilliseconds = 2000;
-constexpr std::size_t kMaxThreads = 256;
-constexpr int kStopWaitMilliseconds = 1000;
 constexpr std::size_t kMaxPath = 4096;
 constexpr std::size_t kMaxReport = 256 * 1024;
-
-struct ThreadSlot {
-  std::atomic<int> ready;
-  int32_t thread_id;
-  const ucontext_t* context;
-};
 
 // Everything the handler uses, prepared when the reporter is installed.
 struct ReporterState {
   std::atomic<bool> installed;
   std::atomic<bool> armed;
-  std::atomic<bool> release_threads;
-  std::atomic<int> arrived;
   struct sigaction previous[kFatalSignalCount];
   void* alt_stack;
   long utc_offset;
@@ -62,88 +52,16 @@ struct ReporterState {
   DumpSystem system;
   ProcessMaps maps;
   StackFrame frames[kMaxStackFrames];
-  ThreadSlot slots[kMaxThreads];
-  DumpThread dump_threads[kMaxThreads + 1];
+  StoppedThread stopped[kMaxStoppedThreads];
+  DumpThread dump_threads[kMaxStoppedThreads + 1];
   char report[kMaxReport];
   char base_name[kMaxBaseNameLength + 1];
   char file_name[kMaxBaseNameLength + 8];
-  alignas(8) char task_entries[16 * 1024];  // getdents64 records are 8-byte aligned
 };
 
 ReporterState& State() {
   static ReporterState state;
   return state;
-}
-
-int StopSignal() { return SIGRTMIN + 7; }
-
-void SleepMilliseconds(long milliseconds) {
-  struct timespec delay = {0, milliseconds * 1000000L};
-  nanosleep(&delay, nullptr);
-}
-
-int32_t CurrentThreadId() { return static_cast<int32_t>(syscall(SYS_gettid)); }
-
-void HandleStopSignal(int, siginfo_t*, void* context) {
-  ReporterState& state = State();
-  const int index = state.arrived.fetch_add(1);
-  if (index >= 0 && static_cast<std::size_t>(index) < kMaxThreads) {
-    ThreadSlot& slot = state.slots[index];
-    slot.thread_id = CurrentThreadId();
-    slot.context = static_cast<const ucontext_t*>(context);
-    slot.ready.store(1, std::memory_order_release);
-  }
-  while (!state.release_threads.load(std::memory_order_acquire)) SleepMilliseconds(10);
-}
-
-int32_t ParseThreadId(const char* name) {
-  int32_t value = 0;
-  if (*name == '\0') return 0;
-  for (; *name != '\0'; ++name) {
-    if (*name < '0' || *name > '9') return 0;
-    value = value * 10 + (*name - '0');
-  }
-  return value;
-}
-
-// Sends every other thread of the process the stop signal, whose handler
-// parks the thread with its registers in a slot. Returns how many threads
-// parked within the wait; the others are left out of the dump.
-std::size_t StopOtherThreads(int32_t self) {
-  ReporterState& state = State();
-  struct sigaction stop;
-  std::memset(&stop, 0, sizeof(stop));
-  stop.sa_sigaction = &HandleStopSignal;
-  stop.sa_flags = SA_SIGINFO | SA_RESTART;
-  sigfillset(&stop.sa_mask);
-  sigaction(StopSignal(), &stop, nullptr);
-
-  const pid_t pid = getpid();
-  int sent = 0;
-  const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    long got;
-    while ((got = syscall(SYS_getdents64, fd, state.task_entries, sizeof(state.task_entries))) >
-           0) {
-      for (long at = 0; at < got;) {
-        const struct dirent64* entry = reinterpret_cast<const dirent64*>(state.task_entries + at);
-        const int32_t thread = ParseThreadId(entry->d_name);
-        if (thread > 0 && thread != self && syscall(SYS_tgkill, pid, thread, StopSignal()) == 0)
-          ++sent;
-        at += entry->d_reclen;
-      }
-    }
-    close(fd);
-  }
-  for (int waited = 0; waited < kStopWaitMilliseconds && state.arrived.load() < sent; ++waited) {
-    SleepMilliseconds(1);
-  }
-  std::size_t parked = 0;
-  for (std::size_t i = 0; i < kMaxThreads && i < static_cast<std::size_t>(state.arrived.load());
-       ++i) {
-    if (state.slots[i].ready.load(std::memory_order_acquire) == 1) ++parked;
-  }
-  return parked;
 }
 
 CivilTime LocalTimeNow() {
@@ -206,7 +124,8 @@ bool WriteReports(const siginfo_t* info, const ucontext_t* context, int32_t thre
     std::size_t count = 0;
     state.dump_threads[count++] = DumpThread{thread_id, context};
     for (std::size_t i = 0; i < parked; ++i) {
-      state.dump_threads[count++] = DumpThread{state.slots[i].thread_id, state.slots[i].context};
+      state.dump_threads[count++] =
+          DumpThread{state.stopped[i].thread_id, state.stopped[i].context};
     }
     const DumpException exception{info->si_signo, info->si_code, data_address};
     struct timespec now;
@@ -258,17 +177,17 @@ void HandleFatalSignal(int signal_number, siginfo_t* info, void* context) {
   if (!state.armed.exchange(false)) {
     // Another thread is writing the report: wait for it to end the process,
     // or to hand the signals back when it could not write.
-    while (!state.release_threads.load(std::memory_order_acquire)) SleepMilliseconds(10);
+    WaitForRelease();
     errno = saved_errno;
     ForwardSignal(signal_number, info, context);
     return;
   }
   const int32_t thread_id = CurrentThreadId();
-  const std::size_t parked = StopOtherThreads(thread_id);
+  const std::size_t parked = StopOtherThreads(thread_id, state.stopped, kMaxStoppedThreads);
   const bool wrote = WriteReports(info, static_cast<const ucontext_t*>(context), thread_id, parked);
   RestorePreviousHandlers();
   if (!wrote) {
-    state.release_threads.store(true, std::memory_order_release);
+    ReleaseStoppedThreads();
     errno = saved_errno;
     ForwardSignal(signal_number, info, context);
     return;

@@ -1,10 +1,13 @@
 // The process-wide crash reporter. Installed, it takes the fatal signals
 // (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP); on the first one it
 // stops the process's other threads, writes "<stem>_<time>_<thread>.rpt" and
-// ".dmp" next to the host's executable and ends the process with exit status
-// 255. When neither file can be created it hands the signal to the handlers
-// that were there before. Everything it does after the signal arrives is
-// async-signal-safe: the buffers are prepared when it is installed.
+// ".dmp" next to the host's executable, puts the previous handlers back,
+// calls the previous handler of that signal when it is a function, and ends
+// the process with exit status 255 (exit code -1). When neither file can be
+// created it puts the previous handlers back and hands them the signal.
+// Everything it does after the signal arrives is async-signal-safe, with
+// buffers prepared when it is installed; symbols are looked up in a copy of
+// the process (crash/symbol_lookup.h).
 #ifndef BBKCONV_CRASH_CRASH_REPORTER_H_
 #define BBKCONV_CRASH_CRASH_REPORTER_H_
 

@@ -116,6 +116,8 @@ void ProcessMaps::FindModules() {
   for (std::size_t i = 0; i < mapping_count_ && module_count_ < kMaxModules; ++i) {
     const Mapping& first = mappings_[i];
     if (first.path[0] != '/' || first.offset != 0 || !first.readable) continue;
+    // Device memory is not read: a device mapping may fault or change state.
+    if (std::strncmp(first.path, "/dev/", 5) == 0) continue;
     if (first.end - first.start < sizeof(Elf64_Ehdr) ||
         std::memcmp(reinterpret_cast<const void*>(first.start), ELFMAG, SELFMAG) != 0) {
       continue;
