@@ -84,6 +84,8 @@ void WriteAnswer(int fd, const std::string& text) {
                                                                        const StackFrame* frames,
                                                                        std::size_t count) {
   for (int signal_number : kFatalSignals) signal(signal_number, SIG_DFL);
+  // Debugging information comes from local files only, never from a server.
+  unsetenv("DEBUGINFOD_URLS");
   static const Dwfl_Callbacks callbacks = {dwfl_linux_proc_find_elf, dwfl_standard_find_debuginfo,
                                            nullptr, nullptr};
   Dwfl* dwfl = dwfl_begin(&callbacks);
@@ -184,11 +186,12 @@ void LookUpSymbols(StackFrame* frames, std::size_t count, int timeout_ms) {
   if (count == 0 || g_lookup_stack == nullptr || pipe2(pipe_ends, O_CLOEXEC) != 0) return;
   // A bare clone runs no fork handlers, which could wait for locks that the
   // stopped threads hold; the copy runs on its own stack, as the handler's
-  // may be a small signal stack.
+  // may be a small signal stack. It sends no SIGCHLD at its end, so no
+  // handler of the host sees it.
   static LookupJob job;
   job = LookupJob{pipe_ends[1], frames, count};
   const pid_t child =
-      clone(&RunLookupJob, static_cast<char*>(g_lookup_stack) + kLookupStackSize, SIGCHLD, &job);
+      clone(&RunLookupJob, static_cast<char*>(g_lookup_stack) + kLookupStackSize, 0, &job);
   close(pipe_ends[1]);
   if (child < 0) {
     close(pipe_ends[0]);
@@ -213,7 +216,7 @@ void LookUpSymbols(StackFrame* frames, std::size_t count, int timeout_ms) {
   }
   close(pipe_ends[0]);
   if (!finished) kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  waitpid(child, nullptr, __WALL);
   answer[used] = '\0';
   // Only complete lines count; a cut last line is dropped.
   char* line = answer;
