@@ -88,6 +88,8 @@ bool WriteReports(const siginfo_t* info, const ucontext_t* context, int32_t thre
                   std::size_t parked) {
   ReporterState& state = State();
   const CivilTime time = LocalTimeNow();
+  // Without the executable's path there is no place for the report.
+  if (state.exe_path[0] == '\0') return false;
   SafeText base_name(state.base_name, sizeof(state.base_name));
   if (!FormatReportBaseName(state.exe_path, time, thread_id, &base_name)) return false;
   state.maps.Load();
