@@ -1,7 +1,7 @@
 // A small host program for the crash tests: it links only the shared library
 // and dies in the way its first argument names.
 //   crash_host null-write | abort | stack-overflow | thread | divide-by-zero |
-//              illegal-instruction | breakpoint
+//              illegal-instruction | breakpoint | two-crashes
 #include <bbkconv/bbkconv.h>
 
 #include <unistd.h>
@@ -17,6 +17,7 @@ volatile int g_never = -1;
 volatile int g_zero = 0;
 int* volatile g_null = nullptr;
 std::atomic<bool> g_runner_started{false};
+std::atomic<bool> g_go{false};
 
 }  // namespace
 
@@ -55,6 +56,21 @@ __attribute__((noinline)) void CrashInSecondThread() {
   runner.join();
 }
 
+__attribute__((noinline)) void CrashWhenGo() {
+  while (!g_go) {
+  }
+  CrashByNullWrite();
+}
+
+// Two threads fault at nearly the same moment.
+__attribute__((noinline)) void CrashInTwoThreads() {
+  std::thread first(&CrashWhenGo);
+  std::thread second(&CrashWhenGo);
+  g_go = true;
+  first.join();
+  second.join();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -68,5 +84,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "divide-by-zero") == 0) return CrashByDivideByZero();
   if (std::strcmp(mode, "illegal-instruction") == 0) CrashByIllegalInstruction();
   if (std::strcmp(mode, "breakpoint") == 0) CrashByBreakpoint();
+  if (std::strcmp(mode, "two-crashes") == 0) CrashInTwoThreads();
   return 0;
 }

@@ -276,6 +276,15 @@ TEST_F(CrashHostTest, CrashInSecondThreadNamesThatThread) {
   EXPECT_EQ(text.find("crash_host!main+"), std::string::npos) << text;
 }
 
+TEST_F(CrashHostTest, ReportsOnceWhenTwoThreadsFault) {
+  const fs::path directory = scratch_.path() / "two";
+  const std::string host = CopyHost(BBKCONV_CRASH_HOST_FILE, directory);
+  const ChildResult result = Run(host, {"two-crashes"});
+  EXPECT_TRUE(result.exited);
+  EXPECT_EQ(result.status, kReportExitStatus);
+  EXPECT_EQ(Reports(directory).size(), 2u);
+}
+
 TEST_F(CrashHostTest, LeavesNoFilesWhenTurnedOff) {
   const fs::path directory = scratch_.path() / "off";
   const std::string host = CopyHost(BBKCONV_CRASH_HOST_FILE, directory);
