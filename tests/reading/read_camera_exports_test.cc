@@ -72,7 +72,7 @@ TEST_F(ReadCameraTest, EachCameraReadsBackItsOwnStream) {
   ASSERT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &cam2.status, &cam2.events, &cam2.alarms, "CAM2",
                                          nullptr, nullptr, nullptr));
   ASSERT_EQ(cam2.status.size(), 1u);
-  EXPECT_EQ(cam2.status[0].speed, 20);
+  EXPECT_EQ(+cam2.status[0].speed, 20);
   EXPECT_EQ(+cam2.status[0].gps0, 113.25);
   ASSERT_EQ(cam2.events.size(), 2u);
   EXPECT_STREQ(cam2.events[1].ekey, "K3");
@@ -99,7 +99,7 @@ TEST_F(ReadCameraTest, FileImageFallsBackToTheFirstStream) {
                                              &first.status, &first.events, &first.alarms, "CAM9",
                                              nullptr, nullptr, nullptr));
   ASSERT_EQ(first.status.size(), 2u);
-  EXPECT_EQ(first.status[1].speed, 11);
+  EXPECT_EQ(+first.status[1].speed, 11);
 }
 
 TEST_F(ReadCameraTest, AllCamerasWithTheirIds) {
