@@ -117,7 +117,8 @@ class BlackBoxFile {
   // stream of this kind and BWC id, the new one replaces it if its decoded
   // size is larger, and otherwise the file stays as it is ("no need cover",
   // true); without one the stream is appended. A missing or empty file is
-  // written with FinishSingle through the object's open output. The new
+  // written with FinishSingle through the object's open output; one that
+  // exists but cannot be opened, or opened for writing, is refused. The new
   // content is written beside the file and renamed into its place only when
   // complete; on any failure the file keeps its former bytes. A file without
   // a stream directory (version 1.0.0), or whose directory names bytes

@@ -6,6 +6,7 @@
 // rewritten correctly.
 #include "container/stream_replace.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include "container/header_reader.h"
 #include "platform/file.h"
 #include "platform/file_replacement.h"
+#include "platform/last_error.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -29,6 +31,8 @@ MergeAction DecideMerge(int32_t found, int32_t found_bsize, int32_t size) {
   if (found < 0) return MergeAction::kAppend;
   return found_bsize < size ? MergeAction::kReplace : MergeAction::kKeep;
 }
+
+bool IsMissingFileError(int error) { return error == ENOENT; }
 
 bool HasRoomForAnotherStream(int32_t stream_count) { return stream_count < kMaxStreams; }
 
@@ -47,14 +51,24 @@ int64_t FileSize(const char* path) {
 
 bool FileExistsNonEmpty(const char* path) {
   std::error_code ignored;
-  return std::filesystem::exists(path, ignored) && FileSize(path) != 0;
+  if (!std::filesystem::exists(path, ignored)) return false;
+  // A file that exists but cannot be measured may hold content: taking it
+  // for empty would have the writer truncate it.
+  File file;
+  if (!file.OpenForReading(path)) return true;
+  return file.Length() != 0;
 }
 
 bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size,
                                        const char* path, int32_t stream_kind,
                                        const std::string& bwc_id) {
   File input;
-  if (!input.OpenForReading(path) || input.Length() == 0) {
+  const bool opened = input.OpenForReading(path);
+  // Only a file that is missing or empty is written whole. One that exists
+  // but cannot be opened is refused: writing through the object's output
+  // would replace a file the caller just finished with this stream alone.
+  if (!opened && !IsMissingFileError(LastErrorCode())) return false;
+  if (!opened || input.Length() == 0) {
     return FinishSingle(stream, static_cast<uint32_t>(length), static_cast<uint32_t>(size), bwc_id);
   }
   // The former content stays in this private copy until the rewrite ends.

@@ -11,7 +11,9 @@ namespace bbkconv {
 // cannot be opened.
 int64_t FileSize(const char* path);
 
-// True when path exists and FileSize is not 0.
+// True when path exists and is not known to be empty: a file that exists
+// but cannot be opened or measured counts as one with content, so that no
+// writer truncates it.
 bool FileExistsNonEmpty(const char* path);
 
 }  // namespace bbkconv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/file_faults.h"
+
 namespace bbkconv {
 
 File& File::operator=(File&& other) noexcept {
@@ -17,12 +19,14 @@ File& File::operator=(File&& other) noexcept {
 
 bool File::OpenTruncated(const char* path) {
   Close();
+  if (InjectedFailure(FileOperation::kOpen)) return false;
   stream_ = std::fopen(path, "w+b");
   return stream_ != nullptr;
 }
 
 bool File::OpenForReading(const char* path) {
   Close();
+  if (InjectedFailure(FileOperation::kOpen)) return false;
   stream_ = std::fopen(path, "rb");
   return stream_ != nullptr;
 }
@@ -34,17 +38,21 @@ bool File::AdoptDescriptor(int fd) {
   return stream_ != nullptr;
 }
 
-bool File::SeekToStart() { return stream_ != nullptr && std::fseek(stream_, 0, SEEK_SET) == 0; }
+bool File::SeekToStart() {
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kSeek)) return false;
+  return std::fseek(stream_, 0, SEEK_SET) == 0;
+}
 
 int64_t File::Length() {
-  if (stream_ == nullptr || fseeko(stream_, 0, SEEK_END) != 0) return -1;
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kSeek)) return -1;
+  if (fseeko(stream_, 0, SEEK_END) != 0) return -1;
   const off_t length = ftello(stream_);
   if (length < 0 || !SeekToStart()) return -1;
   return static_cast<int64_t>(length);
 }
 
 size_t File::ReadAll(void* data, size_t size) {
-  if (stream_ == nullptr) return 0;
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kRead)) return 0;
   auto* bytes = static_cast<uint8_t*>(data);
   size_t read = 0;
   while (read < size) {
@@ -56,11 +64,13 @@ size_t File::ReadAll(void* data, size_t size) {
 }
 
 size_t File::WriteAll(const void* data, size_t size) {
-  if (stream_ == nullptr) return 0;
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kWrite)) return 0;
   const auto* bytes = static_cast<const uint8_t*>(data);
+  // A full disk stores what fits and no more.
+  const size_t storable = InjectedWriteLimit(size);
   size_t written = 0;
-  while (written < size) {
-    const size_t n = std::fwrite(bytes + written, 1, size - written, stream_);
+  while (written < storable) {
+    const size_t n = std::fwrite(bytes + written, 1, storable - written, stream_);
     if (n == 0) break;
     written += n;
   }
@@ -77,13 +87,21 @@ bool File::WriteZeros(size_t count) {
   return true;
 }
 
-bool File::Flush() { return stream_ != nullptr && std::fflush(stream_) == 0; }
+bool File::Flush() {
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kFlush)) return false;
+  return std::fflush(stream_) == 0;
+}
 
-bool File::Sync() { return Flush() && fsync(fileno(stream_)) == 0; }
+bool File::Sync() {
+  if (!Flush() || InjectedFailure(FileOperation::kSync)) return false;
+  return fsync(fileno(stream_)) == 0;
+}
 
 bool File::Close() {
   if (stream_ == nullptr) return true;
-  const bool ok = std::fclose(stream_) == 0;
+  // A close that fails still releases the stream.
+  const bool injected = InjectedFailure(FileOperation::kClose);
+  const bool ok = std::fclose(stream_) == 0 && !injected;
   stream_ = nullptr;
   return ok;
 }

@@ -20,7 +20,8 @@ class FileReplacement {
 
   // Creates an empty temporary file named after target ("<target>.XXXXXX")
   // in target's directory, open for reading and writing. Returns false
-  // (errno set) when it cannot be created.
+  // (errno set) when target exists but cannot be opened for writing (a
+  // read-only file is never replaced), or the temporary cannot be created.
   bool Create(const char* target);
   // The temporary file. REQUIRES: Create succeeded.
   File* file() { return &file_; }

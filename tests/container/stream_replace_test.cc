@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "container/black_box_file.h"
+#include "platform/file_faults.h"
 #include "tests/container/crafted_file.h"
 #include "tests/test_util.h"
 
@@ -410,6 +411,30 @@ TEST(FileSizeTest, SizesAndExistence) {
     const std::string path = dir.File(c.name);
     EXPECT_EQ(bbkconv::FileSize(path.c_str()), c.size);
     EXPECT_EQ(bbkconv::FileExistsNonEmpty(path.c_str()), c.exists_non_empty);
+  }
+}
+
+// A file that exists but cannot be opened or measured is taken to have
+// content, so that no writer truncates it; a missing one stays missing.
+TEST(FileSizeTest, UnmeasurableFileCountsAsNonEmpty) {
+  ScratchDir dir;
+  WriteFileBytes(dir.File("five"), {1, 2, 3, 4, 5});
+  WriteFileBytes(dir.File("empty"), {});
+  struct Case {
+    const char* name;
+    int64_t failing_operation;  // 0: the open, 1: the seek to the end
+    bool exists_non_empty;
+  };
+  const Case cases[] = {{"five", 0, true},  {"five", 1, true},     {"empty", 0, true},
+                        {"empty", 1, true}, {"missing", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " failing at " + std::to_string(c.failing_operation));
+    bbkconv::FileFaultPlan plan;
+    plan.fail_at = c.failing_operation;
+    bbkconv::SetFileFaultPlan(&plan);
+    const bool exists_non_empty = bbkconv::FileExistsNonEmpty(dir.File(c.name).c_str());
+    bbkconv::SetFileFaultPlan(nullptr);
+    EXPECT_EQ(exists_non_empty, c.exists_non_empty);
   }
 }
 

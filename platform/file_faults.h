@@ -1,0 +1,58 @@
+// A seam through which tests make the file operations of File and
+// FileReplacement fail as a failing or full disk would: the k-th operation
+// of a call, or every write once the disk is full (ENOSPC). Without a plan
+// each operation costs one pointer test.
+#ifndef BBKCONV_PLATFORM_FILE_FAULTS_H_
+#define BBKCONV_PLATFORM_FILE_FAULTS_H_
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bbkconv {
+
+enum class FileOperation {
+  kOpen,     // opening or creating a file
+  kSeek,     // seeking, finding a length
+  kRead,
+  kWrite,
+  kFlush,
+  kSync,     // putting the data on the storage device
+  kClose,
+  kSetMode,  // giving a file its permission bits
+  kRename,
+};
+
+// The text of op ("open", "write", ...), for test messages.
+const char* FileOperationName(FileOperation op);
+
+struct FileFaultPlan {
+  // The operation that fails, counted from 0 in the order they run; -1 for
+  // none.
+  int64_t fail_at = -1;
+  // The errno of the failing operation.
+  int error = EIO;
+  // Bytes that writes may still store before the disk is full; -1 for no
+  // limit. A write beyond it stores what fits and fails with ENOSPC.
+  int64_t free_bytes = -1;
+
+  // Filled while the plan is installed: every operation in the order it ran
+  // (failing ones included), and the number that failed.
+  std::vector<FileOperation> performed;
+  int64_t failures = 0;
+};
+
+// Installs plan, or removes it for null. Process-wide and not thread-safe:
+// for tests that run on one thread. The plan must outlive its installation.
+void SetFileFaultPlan(FileFaultPlan* plan);
+
+// Counts op; true, with errno set, when the plan makes it fail.
+bool InjectedFailure(FileOperation op);
+// For a write of size bytes (already counted): how many the disk stores;
+// fewer than size, with errno ENOSPC, when it is full.
+size_t InjectedWriteLimit(size_t size);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_PLATFORM_FILE_FAULTS_H_
