@@ -1,5 +1,6 @@
 #include "fuzz/file_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 namespace bbkconv_fuzz {
 namespace {
+
+constexpr size_t kFirstDecodeRoom = 16 * 1024;
 
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -141,13 +144,19 @@ bool DecodeStored(int32_t ziptype, const std::vector<uint8_t>& stored, size_t ma
     member = reinterpret_cast<const uint8_t*>(text.data());
     length = text.size();
   }
-  decoded->assign(max_size, 0);
-  uint32_t capacity = static_cast<uint32_t>(max_size);
-  if (!bbkconv::GzipExtract(member, static_cast<uint32_t>(length), decoded->data(), &capacity)) {
-    return false;
+  // Most documents are small: a small buffer first, a larger one only when
+  // the small one was filled.
+  for (size_t room = std::min(kFirstDecodeRoom, max_size);; room = std::min(room * 16, max_size)) {
+    decoded->assign(room, 0);
+    uint32_t capacity = static_cast<uint32_t>(room);
+    if (!bbkconv::GzipExtract(member, static_cast<uint32_t>(length), decoded->data(), &capacity)) {
+      return false;
+    }
+    if (capacity < room || room == max_size) {
+      decoded->resize(capacity);
+      return true;
+    }
   }
-  decoded->resize(capacity);
-  return true;
 }
 
 std::vector<uint8_t> EncodeStored(int32_t ziptype, const std::vector<uint8_t>& decoded) {

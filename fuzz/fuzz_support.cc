@@ -1,5 +1,10 @@
 #include "fuzz/fuzz_support.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,6 +30,29 @@ const char* const kNames[] = {
 
 void Discard(const char*) {}
 
+// A file in a directory of its own, removed with it when the process ends.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    std::string dir = (std::filesystem::temp_directory_path() / "bbkconv-fuzz-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) return;
+    dir_ = dir;
+    path_ = dir + "/input.bbk";
+  }
+  ~ScratchFile() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
 // Accessors visited per input at most, so that a document of many small
 // elements stays quick to walk.
 constexpr int kVisitBudget = 48;
@@ -48,6 +76,16 @@ void ExerciseItemEx(CBson* item, uintptr_t second, uintptr_t) { ExerciseItem(ite
 }  // namespace
 
 void DiscardLogs() { SetDebugOutputHandler(&Discard); }
+
+std::string WriteInputFile(const uint8_t* data, size_t size) {
+  static const ScratchFile scratch;
+  const std::string& path = scratch.path();
+  if (path.empty()) return path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::string();
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written ? path : std::string();
+}
 
 std::vector<uint8_t> StreamHoldingDeclaredSize(const uint8_t* data, size_t size) {
   if (size < kSizeWordLength) return {};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CBson;
@@ -20,6 +21,11 @@ void DiscardLogs();
 // input does not hold becomes the input's length. Empty when the input has
 // no size word.
 std::vector<uint8_t> StreamHoldingDeclaredSize(const uint8_t* data, size_t size);
+
+// Writes the input to a file of this process's own scratch directory (the
+// same path each time) and returns its path, for the entries that read a
+// file from disk; empty when it cannot be written.
+std::string WriteInputFile(const uint8_t* data, size_t size);
 
 // Calls every getter of the accessor with a set of names (dotted paths and
 // null among them), then recurses into embedded documents through GetObject,

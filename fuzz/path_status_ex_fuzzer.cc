@@ -1,0 +1,28 @@
+// Any bytes as a file on disk read by ConvertJsonFileToBBkStructEx, which
+// also reads the personnel stream.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bbkconv/bbkconv.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  bbkconv_fuzz::DiscardLogs();
+  const std::string path = bbkconv_fuzz::WriteInputFile(data, size);
+  if (path.empty()) return 0;
+  std::vector<StatusRecord> status;
+  std::vector<PinfoRecord> people;
+  std::vector<AlarmRecord> alarms;
+  std::vector<ObdRecord> obd;
+  std::vector<TransitBusRecord> transit;
+  std::vector<CarBusRecord> car;
+  const std::vector<TimeRange> ranges{{80000, 90000}};
+  HeaderInfo info{};
+  int32_t progress = 0;
+  const uint8_t stop = 0;
+  ConvertJsonFileToBBkStructEx(path.c_str(), &status, &progress, &people, &stop, &ranges, &info,
+                               &alarms, &obd, &transit, &car);
+  return 0;
+}
