@@ -114,6 +114,13 @@ void Exercise(CBson* accessor, int depth, int* budget) {
     if (object != nullptr && depth > 0) Exercise(object.get(), depth - 1, budget);
   }
   sink += accessor->GetArraySize() + accessor->GetVersion();
+  sink += accessor->Reserved1(0, 0) == accessor;
+  sink += accessor->Reserved2(0, 0) == accessor;
+  sink += accessor->Reserved3(0, 0) == accessor;
+  sink += accessor->Reserved4(0, 0) == accessor;
+  sink += accessor->Reserved5(0, 0, 0) == accessor;
+  sink += accessor->Reserved6(0, 0) == accessor;
+  sink += accessor->Reserved7(0, 0, 0) == accessor;
   try {
     sink += accessor->GetArrayItem(0);
   } catch (const char*) {
