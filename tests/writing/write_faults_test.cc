@@ -122,7 +122,7 @@ const MergingWrite kMergingWrites[] = {
     {"_Ex replaces the status stream and appends people",
      [](const std::string& p) { return WriteBus(p, 2, false); },
      [](const std::string& p) { return WriteBus(p, 6, true); }},
-    {"_BWC replaces the status stream and the people",
+    {"_BWC replaces the status stream, its people stream kept",
      [](const std::string& p) { return WriteBusWithCamera(p, 2); },
      [](const std::string& p) { return WriteBusWithCamera(p, 5); }},
     {"camera writer appends a camera to a bus file",
