@@ -49,10 +49,26 @@ std::vector<std::string> TakeLibraryMessages() {
   return taken;
 }
 
+std::string OneLine(const std::string& text) {
+  std::string line;
+  bool space = false;
+  for (char c : text) {
+    const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+    if (blank) {
+      space = !line.empty();
+      continue;
+    }
+    if (space) line.push_back(' ');
+    space = false;
+    line.push_back(c);
+  }
+  return line;
+}
+
 std::string WithLibraryReason(const std::string& what) {
   const std::vector<std::string> messages = TakeLibraryMessages();
   if (messages.empty() || messages.back().empty()) return what;
-  return what + ": " + messages.back();
+  return what + ": " + OneLine(messages.back());
 }
 
 }  // namespace tools

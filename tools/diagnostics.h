@@ -28,8 +28,13 @@ void InstallLibraryLog(bool verbose);
 // oldest first, without the "\nbson - " prefix and the final line feed.
 std::vector<std::string> TakeLibraryMessages();
 
+// The text with each run of white space (line breaks included) made one
+// space, and none at either end.
+std::string OneLine(const std::string& text);
+
 // "what" followed by ": " and the last library message since the last
-// TakeLibraryMessages, when there is one; forgets the messages.
+// TakeLibraryMessages, made one line, when there is one; forgets the
+// messages.
 std::string WithLibraryReason(const std::string& what);
 
 }  // namespace tools

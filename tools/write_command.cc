@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bbkconv/write_exports.h"
+#include "container/file_format.h"
 #include "records/fixed_text.h"
 #include "records/time_text.h"
 #include "tools/commands.h"
@@ -22,7 +23,8 @@ namespace tools {
 namespace {
 
 constexpr char kWriteFooter[] =
-    "Writes a version 1.0.2 file with one status stream. The header's input names\n"
+    "Writes a version 1.0.2 file with one status stream, its alarms in the form the\n"
+    "exported file used (--alarm-form). The header's input names\n"
     "come from the first row, its date from --date or the first row's time.\n"
     "Example:\n"
     "  bbkconv export day.bbk --format csv -o day.csv\n"
@@ -33,7 +35,43 @@ struct WriteOptions {
   std::string output;
   std::string terid;
   std::string date;
+  std::string alarm_form = "auto";
 };
+
+// The decoder gives every record of a stream whose documents carry alarm
+// arrays this input pattern; records of the alarm-object form never show
+// it, since there an input out of alarm has alarm level 1.
+bool ShowsAlarmArrayForm(const StatusRecord& r) {
+  if (r.inputsValid != 0) return false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (r.inputLevel[i] != 1 || r.inputAlarmLevel[i] != 0 || r.inputNames[i][0] != '\0') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UseAlarmArrays(const std::string& form, const std::vector<StatusRecord>& records) {
+  if (form != "auto") return form == "array";
+  for (const StatusRecord& r : records) {
+    if (!ShowsAlarmArrayForm(r)) return false;
+  }
+  return !records.empty();
+}
+
+// The status decoder reports input names without setting inputsValid when
+// no input is in alarm, while the writer stores the names only with
+// inputsValid set. Such a row is written with inputsValid set, which stores
+// its names and no alarm, so that it reads back as it was exported.
+void MarkNamedInputsValid(StatusRecord* r) {
+  if (r->inputsValid != 0) return;
+  bool named = false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (r->inputLevel[i] == r->inputAlarmLevel[i]) return;
+    named = named || r->inputNames[i][0] != '\0';
+  }
+  if (named) r->inputsValid = 1;
+}
 
 bool ReadCsvFile(const InputFile& input, std::vector<StatusRecord>* records, std::string* error) {
   FILE* in = std::fopen(input.path().c_str(), "rb");
@@ -62,6 +100,10 @@ int RunWrite(const WriteOptions& o) {
     Complain(error);
     return kExitFailure;
   }
+  const bool arrays = UseAlarmArrays(o.alarm_form, records);
+  if (!arrays) {
+    for (StatusRecord& r : records) MarkNamedInputsValid(&r);
+  }
   if (!records.empty()) {
     std::memcpy(info.inputNames, records.front().inputNames, sizeof(info.inputNames));
   }
@@ -73,8 +115,14 @@ int RunWrite(const WriteOptions& o) {
     return kExitFailure;
   }
   TakeLibraryMessages();
-  if (!ConvertBBKStructToBsonFile(nullptr, date.empty() ? nullptr : date.c_str(), &records,
-                                  output.library_path().c_str(), &info)) {
+  const char* date_text = date.empty() ? nullptr : date.c_str();
+  const bool written =
+      arrays ? ConvertBBKStructToBsonFileEx1(&info, date_text, records.data(),
+                                             static_cast<int32_t>(records.size()), nullptr, 0,
+                                             output.library_path().c_str())
+             : ConvertBBKStructToBsonFile(nullptr, date_text, &records,
+                                          output.library_path().c_str(), &info);
+  if (!written) {
     Complain(WithLibraryReason(o.output + ": the library did not write the file"));
     return kExitFailure;
   }
@@ -97,6 +145,10 @@ Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
       ->required();
   app->add_option("--terid", options->terid, "Recorder id of the header");
   app->add_option("--date", options->date, "Date text of the header, YYYY-MM-DD HH:MM:SS");
+  app->add_option("--alarm-form", options->alarm_form,
+                  "How status documents carry alarms: object, array, or auto (array when every "
+                  "row shows the input pattern that files with alarm arrays read back as)")
+      ->check(CLI::IsMember({"auto", "object", "array"}));
   app->footer(kWriteFooter);
   return Command{app, [options] { return RunWrite(*options); }};
 }
