@@ -8,6 +8,7 @@
 #include "reading/bwc_event_decoder.h"
 #include "reading/decoding_state.h"
 #include "tools/progress_bar.h"
+#include "tools/stream_document.h"
 
 namespace bbkconv {
 namespace tools {
@@ -28,19 +29,15 @@ void KeepOnly(std::vector<Record>* records, Keep keep) {
 // The main stream's camera events stand in its first status document; the
 // status export does not return them, so they are read through the
 // library's accessor and event decoder.
-void ReadMainStreamEvents(const BlackBoxFile& file, int32_t index,
-                          std::vector<BwcEventRecord>* events) {
-  std::unique_ptr<uint8_t[]> bytes;
-  int32_t length = 0;
-  if (!file.ExtractStream(index, &bytes, &length) || length < 4) return;
-  std::unique_ptr<CBson> stream(CreateBson());
-  if (stream == nullptr || !stream->LoadBuffer(bytes.get(), 0)) return;
+void ReadMainStreamEvents(const StreamDocument& stream, std::vector<BwcEventRecord>* events) {
+  std::unique_ptr<CBson> accessor(CreateBson());
+  if (accessor == nullptr || !accessor->LoadBuffer(bson_get_data(stream.document()), 0)) return;
   uint8_t stop = 0;
   struct FirstItem {
     std::vector<BwcEventRecord>* events;
     uint8_t* stop;
   } first{events, &stop};
-  stream->ForEach(
+  accessor->ForEach(
       "bson",
       [](CBson* item, uintptr_t user) {
         auto* context = reinterpret_cast<FirstItem*>(user);
@@ -51,6 +48,18 @@ void ReadMainStreamEvents(const BlackBoxFile& file, int32_t index,
         *context->stop = 1;
       },
       reinterpret_cast<uintptr_t>(&first), &stop);
+}
+
+// The read exports stop quietly at a damaged document and report what they
+// decoded until then; the stream is checked first, so that a damaged day is
+// never taken for a shorter one.
+bool LoadCheckedStream(const BlackBoxFile& file, int32_t index, const std::string& shown,
+                       StreamDocument* stream, std::string* error) {
+  int64_t offset = 0;
+  if (stream->Load(file, index, error, &offset)) return true;
+  *error = shown + ": stream " + std::to_string(index) + " offset " + std::to_string(offset) +
+           ": " + *error;
+  return false;
 }
 
 StatusRecord FromCompact(const CompactStatusRecord& c) {
@@ -113,9 +122,12 @@ int32_t MainStreamIndex(const BlackBoxFile& file) {
   return kNoStream;
 }
 
-bool ReadMainStream(const std::string& path, const BlackBoxFile& file, const TimeWindow& window,
-                    const GlobalOptions& options, DayRecords* out, std::string* error) {
+bool ReadMainStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+                    const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
+                    std::string* error) {
   const int32_t index = MainStreamIndex(file);
+  StreamDocument stream;
+  if (!LoadCheckedStream(file, index, shown, &stream, error)) return false;
   TakeLibraryMessages();
   bool read = false;
   {
@@ -136,10 +148,10 @@ bool ReadMainStream(const std::string& path, const BlackBoxFile& file, const Tim
     }
   }
   if (!read) {
-    *error = WithLibraryReason(path + ": the status stream cannot be read");
+    *error = WithLibraryReason(shown + ": the status stream cannot be read");
     return false;
   }
-  ReadMainStreamEvents(file, index, &out->events);
+  ReadMainStreamEvents(stream, &out->events);
   KeepOnly(&out->events, [&](const BwcEventRecord& e) {
     const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
     return window.Holds(when);
@@ -148,16 +160,20 @@ bool ReadMainStream(const std::string& path, const BlackBoxFile& file, const Tim
   return true;
 }
 
-bool ReadCameraStream(const std::string& path, const BlackBoxFile& file, const std::string& bwc_id,
-                      const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
-                      std::string* error) {
-  bool found = false;
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
-    found = found || file.bwc_ids[i] == bwc_id;
+bool ReadCameraStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+                      const std::string& bwc_id, const TimeWindow& window,
+                      const GlobalOptions& options, DayRecords* out, std::string* error) {
+  int32_t index = kNoStream;
+  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams && index == kNoStream; ++i) {
+    if (file.bwc_ids[i] == bwc_id) index = i;
   }
-  if (!found) {
-    *error = path + ": no stream of camera '" + bwc_id + "'";
+  if (index == kNoStream) {
+    *error = shown + ": no stream of camera '" + bwc_id + "'";
     return false;
+  }
+  {
+    StreamDocument stream;
+    if (!LoadCheckedStream(file, index, shown, &stream, error)) return false;
   }
   TakeLibraryMessages();
   std::vector<CompactStatusRecord> compact;
@@ -171,7 +187,7 @@ bool ReadCameraStream(const std::string& path, const BlackBoxFile& file, const s
                                       window.set ? &ranges : nullptr);
   }
   if (!read) {
-    *error = WithLibraryReason(path + ": the stream of camera '" + bwc_id + "' cannot be read");
+    *error = WithLibraryReason(shown + ": the stream of camera '" + bwc_id + "' cannot be read");
     return false;
   }
   out->status.reserve(compact.size());

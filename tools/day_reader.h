@@ -42,15 +42,19 @@ int32_t MainStreamIndex(const BlackBoxFile& file);
 
 // Reads the main stream (status records with every family it carries, and
 // the SV stream's people) of the file at path, keeping what window holds.
+// The stream is first checked to be a well-formed document. False, with
+// *error set to a one-line reason that names the file as shown, when it is
+// damaged or cannot be read.
 // REQUIRES: file was loaded from path and MainStreamIndex(file) >= 0.
-bool ReadMainStream(const std::string& path, const BlackBoxFile& file, const TimeWindow& window,
-                    const GlobalOptions& options, DayRecords* out, std::string* error);
+bool ReadMainStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+                    const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
+                    std::string* error);
 
-// Reads the stream of camera bwc_id. False, with *error set, when the file
-// has no such stream or it cannot be read.
-bool ReadCameraStream(const std::string& path, const BlackBoxFile& file, const std::string& bwc_id,
-                      const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
-                      std::string* error);
+// Reads the stream of camera bwc_id in the same way. False, with *error
+// set, also when the file has no such stream.
+bool ReadCameraStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+                      const std::string& bwc_id, const TimeWindow& window,
+                      const GlobalOptions& options, DayRecords* out, std::string* error);
 
 }  // namespace tools
 }  // namespace bbkconv

@@ -61,14 +61,14 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   }
   DayRecords day;
   if (!o.bwc.empty()) {
-    if (!ReadCameraStream(input.path(), file, o.bwc, window, global, &day, &error)) {
+    if (!ReadCameraStream(input.path(), input.name(), file, o.bwc, window, global, &day, &error)) {
       Complain(error);
       return kExitFailure;
     }
   } else if (MainStreamIndex(file) < 0) {
     Complain(input.name() + ": no status stream; name a camera with --bwc");
     return kExitFailure;
-  } else if (!ReadMainStream(input.path(), file, window, global, &day, &error)) {
+  } else if (!ReadMainStream(input.path(), input.name(), file, window, global, &day, &error)) {
     Complain(error);
     return kExitFailure;
   }

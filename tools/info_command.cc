@@ -84,7 +84,8 @@ bool Describe(const InputFile& input, const BlackBoxFile& file, const GlobalOpti
   d["storage_type"] = file.ziptype;
   const int32_t main = MainStreamIndex(file);
   DayRecords main_records;
-  if (main >= 0 && !ReadMainStream(input.path(), file, TimeWindow(), options, &main_records, error)) {
+  if (main >= 0 && !ReadMainStream(input.path(), input.name(), file, TimeWindow(), options,
+                                   &main_records, error)) {
     return false;
   }
   Json::Value streams(Json::arrayValue);
@@ -107,8 +108,8 @@ bool Describe(const InputFile& input, const BlackBoxFile& file, const GlobalOpti
       s["records"] = c;
     } else if (!file.bwc_ids[i].empty()) {
       DayRecords camera;
-      if (!ReadCameraStream(input.path(), file, file.bwc_ids[i], TimeWindow(), options, &camera,
-                            error)) {
+      if (!ReadCameraStream(input.path(), input.name(), file, file.bwc_ids[i], TimeWindow(),
+                            options, &camera, error)) {
         return false;
       }
       s["records"] = Counts(camera, false);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/value.h>
+#include <json/writer.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -212,6 +214,59 @@ TEST_F(ToolTest, ValidateReportsTrailingBytesAtTheEndOfTheLastStream) {
                        ": 3 bytes after the last stream\n");
 }
 
+// A version 1.0.0 file (header text, NUL, one gzip member) holding the
+// given stream document, with the header of plain_file.
+std::vector<uint8_t> FileWithStream(const std::vector<uint8_t>& plain_file,
+                                    const std::vector<uint8_t>& document) {
+  const auto nul = std::find(plain_file.begin(), plain_file.end(), 0);
+  Json::Value header;
+  std::istringstream in(std::string(plain_file.begin(), nul));
+  std::string errors;
+  Json::parseFromStream(Json::CharReaderBuilder(), in, &header, &errors);
+  const std::vector<uint8_t> member = Gzip(document);
+  header["assize"] = static_cast<Json::UInt>(member.size());
+  header["bsize"] = static_cast<Json::UInt>(document.size());
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  const std::string text = Json::writeString(builder, header);
+  std::vector<uint8_t> file(text.begin(), text.end());
+  file.push_back(0);
+  file.insert(file.end(), member.begin(), member.end());
+  return file;
+}
+
+TEST_F(ToolTest, DamagedDocumentInsideAGoodMemberIsNotTakenForAShortDay) {
+  const std::vector<uint8_t> plain = ReadFileBytes(WritePlainFile(Path("plain.bbk")));
+  const auto nul = std::find(plain.begin(), plain.end(), 0);
+  const size_t start = static_cast<size_t>(nul - plain.begin()) + 1;
+  std::vector<uint8_t> document = Gunzip(plain.data() + start, plain.size() - start);
+  // The type byte of the seventh status document's "speed" becomes one that
+  // no element has.
+  const std::string key("\x10speed", 7);
+  size_t at = 0;
+  for (int n = 0; n < 7; ++n) {
+    at = std::string(document.begin(), document.end()).find(key, at + 1);
+    ASSERT_NE(at, std::string::npos);
+  }
+  document[at] = 0x7F;
+  WriteFileBytes(Path("bad.bbk"), FileWithStream(plain, document));
+
+  const ToolResult check = Run({"validate", Path("bad.bbk")});
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.out.rfind(Path("bad.bbk") + ": stream 0 offset ", 0), 0u) << check.out;
+  EXPECT_NE(check.out.find(": the document is damaged\n"), std::string::npos) << check.out;
+  for (const char* format : {"csv", "gpx", "geojson"}) {
+    SCOPED_TRACE(format);
+    const ToolResult r = Run({"export", Path("bad.bbk"), "--format", format, "-o", Path("out")});
+    EXPECT_EQ(r.exit_code, 1);
+    ExpectOneLineError(r);
+    EXPECT_NE(r.err.find(": the document is damaged"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(Path("out")));
+  }
+  EXPECT_EQ(Run({"info", Path("bad.bbk")}).exit_code, 1);
+  EXPECT_EQ(Run({"dump", "--ndjson", Path("bad.bbk")}).exit_code, 1);
+}
+
 TEST_F(ToolTest, DamagedFilesFailInOneLineAndLeaveNoOutput) {
   const std::string good = WriteStatusFile(Path("good.bbk"));
   for (const Damage& d : Damages()) {
@@ -295,7 +350,8 @@ TEST_F(ToolTest, CsvRoundTripThroughTheWriter) {
   for (auto write : {&WriteStatusFile, &WriteFullFile, &WritePlainFile}) {
     const std::string file = write(Path("day.bbk"));
     ASSERT_EQ(Run({"export", file, "--format", "csv", "-o", Path("a.csv")}).exit_code, 0);
-    const ToolResult w = Run({"write", "--from-csv", Path("a.csv"), "--terid", "T9", Path("b.bbk")});
+    const ToolResult w =
+        Run({"write", "--from-csv", Path("a.csv"), "--terid", "T9", Path("b.bbk")});
     ASSERT_EQ(w.exit_code, 0) << w.err;
     ASSERT_EQ(Run({"export", Path("b.bbk"), "--format", "csv", "-o", Path("b.csv")}).exit_code, 0);
     EXPECT_EQ(ReadFileBytes(Path("a.csv")), ReadFileBytes(Path("b.csv")));
@@ -320,7 +376,8 @@ TEST_F(ToolTest, WriteRejectsBadCsvAndWritesNothing) {
        "line 2: '70000' is not a value of speed"},
       {"bad time", "time\r\n2026-12-22T10:00:00\r\n",
        "line 2: '2026-12-22T10:00:00' is not a value of time"},
-      {"open quote", "time,input1Name\r\n2026-12-22 10:00:00,\"abc\r\n", "line 2: unterminated quote"},
+      {"open quote", "time,input1Name\r\n2026-12-22 10:00:00,\"abc\r\n",
+       "line 2: unterminated quote"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
