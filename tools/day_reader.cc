@@ -126,8 +126,13 @@ bool ReadMainStream(const std::string& path, const std::string& shown, const Bla
                     const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
                     std::string* error) {
   const int32_t index = MainStreamIndex(file);
-  StreamDocument stream;
-  if (!LoadCheckedStream(file, index, shown, &stream, error)) return false;
+  {
+    // Released before the export decodes the stream again, so that the
+    // day is never held twice.
+    StreamDocument stream;
+    if (!LoadCheckedStream(file, index, shown, &stream, error)) return false;
+    ReadMainStreamEvents(stream, &out->events);
+  }
   TakeLibraryMessages();
   bool read = false;
   {
@@ -151,7 +156,6 @@ bool ReadMainStream(const std::string& path, const std::string& shown, const Bla
     *error = WithLibraryReason(shown + ": the status stream cannot be read");
     return false;
   }
-  ReadMainStreamEvents(stream, &out->events);
   KeepOnly(&out->events, [&](const BwcEventRecord& e) {
     const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
     return window.Holds(when);

@@ -36,6 +36,13 @@ void ApplyUmask(int fd) {
   fchmod(fd, kCreateMode & ~mask);
 }
 
+// A target that exists and is no regular file (a device such as /dev/null,
+// a pipe) is written in place: renaming over it would replace it.
+bool IsSpecialFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 std::string ErrorText(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
@@ -74,13 +81,24 @@ bool OutputFile::OpenStream(const std::string& path, std::string* error) {
     stream_ = stdout;
     return true;
   }
+  if (IsSpecialFile(path)) {
+    in_place_ = true;
+    stream_ = std::fopen(path.c_str(), "wb");
+    if (stream_ == nullptr) {
+      *error = ErrorText("cannot open", path);
+      return false;
+    }
+    return true;
+  }
   return CreateTemporary(DirectoryPrefix(path), error);
 }
 
 bool OutputFile::OpenForLibrary(const std::string& path, std::string* error) {
   target_ = path;
   to_stdout_ = path == kStdoutName;
-  if (!CreateTemporary(to_stdout_ ? TempDirectoryPrefix() : DirectoryPrefix(path), error)) {
+  in_place_ = !to_stdout_ && IsSpecialFile(path);
+  const bool beside = !to_stdout_ && !in_place_;
+  if (!CreateTemporary(beside ? DirectoryPrefix(path) : TempDirectoryPrefix(), error)) {
     return false;
   }
   std::fclose(stream_);
@@ -88,31 +106,42 @@ bool OutputFile::OpenForLibrary(const std::string& path, std::string* error) {
   return true;
 }
 
-bool OutputFile::CopyTemporaryToStdout(std::string* error) {
+bool OutputFile::CopyTemporaryToTarget(std::string* error) {
   FILE* in = std::fopen(temp_path_.c_str(), "rb");
   if (in == nullptr) {
     *error = ErrorText("cannot read", temp_path_);
+    return false;
+  }
+  FILE* out = to_stdout_ ? stdout : std::fopen(target_.c_str(), "wb");
+  if (out == nullptr) {
+    std::fclose(in);
+    *error = ErrorText("cannot open", target_);
     return false;
   }
   std::vector<char> chunk(1 << 16);
   bool ok = true;
   size_t n = 0;
   while (ok && (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-    ok = std::fwrite(chunk.data(), 1, n, stdout) == n;
+    ok = std::fwrite(chunk.data(), 1, n, out) == n;
   }
   ok = ok && std::ferror(in) == 0;
   std::fclose(in);
-  if (!ok || std::fflush(stdout) != 0) {
-    *error = "cannot write to standard output";
+  ok = std::fflush(out) == 0 && ok;
+  if (out != stdout) ok = std::fclose(out) == 0 && ok;
+  if (!ok) {
+    *error = "cannot write " + target_;
     return false;
   }
   return true;
 }
 
 bool OutputFile::Commit(std::string* error) {
-  if (to_stdout_ && stream_ == stdout) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      *error = "cannot write to standard output";
+  if (stream_ != nullptr && (stream_ == stdout || in_place_)) {
+    bool ok = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    if (stream_ != stdout) ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    if (!ok) {
+      *error = "cannot write " + target_;
       return false;
     }
     committed_ = true;
@@ -128,8 +157,8 @@ bool OutputFile::Commit(std::string* error) {
       return false;
     }
   }
-  if (to_stdout_) {
-    if (!CopyTemporaryToStdout(error)) return false;
+  if (to_stdout_ || in_place_) {
+    if (!CopyTemporaryToTarget(error)) return false;
     std::remove(temp_path_.c_str());
     committed_ = true;
     return true;

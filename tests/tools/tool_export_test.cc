@@ -2,6 +2,11 @@
 // and CSV by ogrinfo. Each reader check is skipped only when the reader is
 // not installed (scripts/setup installs both).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -126,6 +131,26 @@ TEST_F(ToolExportTest, ReadsStandardInput) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("{\"type\":\"FeatureCollection\"", 0), 0u);
   EXPECT_NE(r.out.find("\"type\":\"MultiLineString\""), std::string::npos);
+}
+
+TEST_F(ToolExportTest, WritesInPlaceToATargetThatIsNoRegularFile) {
+  // Renaming a finished temporary over a device or a pipe would replace it;
+  // such a target is written in place.
+  const std::string file = WriteStatusFile(Path("s.bbk"));
+  const std::string pipe = Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  const ToolResult r = Run({"export", file, "--format", "csv", "-o", pipe});
+  reader.join();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Lines(received).size(), 13u);
+  struct stat info;
+  ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace
