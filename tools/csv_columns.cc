@@ -49,7 +49,8 @@ std::vector<CsvColumn> BuildColumns() {
     c.push_back({"input" + std::to_string(i + 1) + "Level", CsvType::kU8, levels + i, 1});
   }
   for (int i = 0; i < kInputs; ++i) {
-    c.push_back({"input" + std::to_string(i + 1) + "AlarmLevel", CsvType::kU8, alarm_levels + i, 1});
+    const std::string name = "input" + std::to_string(i + 1) + "AlarmLevel";
+    c.push_back({name, CsvType::kU8, alarm_levels + i, 1});
   }
   const std::vector<CsvColumn> rest = {
       BBK_FIELD("inputsValid", CsvType::kU8, inputsValid),

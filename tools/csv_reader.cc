@@ -102,8 +102,8 @@ bool ReadCsv(FILE* in, std::vector<StatusRecord>* records, std::string* error) {
     }
     if (IsBlankRow(fields)) continue;
     if (fields.size() != columns.size()) {
-      *error = LineText(row_line) + ": " + std::to_string(fields.size()) + " fields, the header has " +
-               std::to_string(columns.size());
+      *error = LineText(row_line) + ": " + std::to_string(fields.size()) +
+               " fields, the header has " + std::to_string(columns.size());
       return false;
     }
     StatusRecord record;
