@@ -6,6 +6,7 @@
 #include <json/writer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -215,17 +216,20 @@ TEST_F(ToolTest, ValidateReportsTrailingBytesAtTheEndOfTheLastStream) {
 }
 
 // A version 1.0.0 file (header text, NUL, one gzip member) holding the
-// given stream document, with the header of plain_file.
+// given stream document, with the header of plain_file; a size given as
+// other than kTrueSize replaces the true one in the header.
+constexpr int64_t kTrueSize = INT64_MIN;
 std::vector<uint8_t> FileWithStream(const std::vector<uint8_t>& plain_file,
-                                    const std::vector<uint8_t>& document) {
+                                    const std::vector<uint8_t>& document,
+                                    int64_t assize = kTrueSize, int64_t bsize = kTrueSize) {
   const auto nul = std::find(plain_file.begin(), plain_file.end(), 0);
   Json::Value header;
   std::istringstream in(std::string(plain_file.begin(), nul));
   std::string errors;
   Json::parseFromStream(Json::CharReaderBuilder(), in, &header, &errors);
   const std::vector<uint8_t> member = Gzip(document);
-  header["assize"] = static_cast<Json::UInt>(member.size());
-  header["bsize"] = static_cast<Json::UInt>(document.size());
+  header["assize"] = static_cast<Json::Int64>(assize != kTrueSize ? assize : member.size());
+  header["bsize"] = static_cast<Json::Int64>(bsize != kTrueSize ? bsize : document.size());
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   const std::string text = Json::writeString(builder, header);
@@ -235,11 +239,15 @@ std::vector<uint8_t> FileWithStream(const std::vector<uint8_t>& plain_file,
   return file;
 }
 
-TEST_F(ToolTest, DamagedDocumentInsideAGoodMemberIsNotTakenForAShortDay) {
-  const std::vector<uint8_t> plain = ReadFileBytes(WritePlainFile(Path("plain.bbk")));
+std::vector<uint8_t> StreamOf(const std::vector<uint8_t>& plain) {
   const auto nul = std::find(plain.begin(), plain.end(), 0);
   const size_t start = static_cast<size_t>(nul - plain.begin()) + 1;
-  std::vector<uint8_t> document = Gunzip(plain.data() + start, plain.size() - start);
+  return Gunzip(plain.data() + start, plain.size() - start);
+}
+
+TEST_F(ToolTest, DamagedDocumentInsideAGoodMemberIsNotTakenForAShortDay) {
+  const std::vector<uint8_t> plain = ReadFileBytes(WritePlainFile(Path("plain.bbk")));
+  std::vector<uint8_t> document = StreamOf(plain);
   // The type byte of the seventh status document's "speed" becomes one that
   // no element has.
   const std::string key("\x10speed", 7);
@@ -265,6 +273,41 @@ TEST_F(ToolTest, DamagedDocumentInsideAGoodMemberIsNotTakenForAShortDay) {
   }
   EXPECT_EQ(Run({"info", Path("bad.bbk")}).exit_code, 1);
   EXPECT_EQ(Run({"dump", "--ndjson", Path("bad.bbk")}).exit_code, 1);
+}
+
+TEST_F(ToolTest, SizesTheHeaderGetsWrongFailCleanly) {
+  const std::vector<uint8_t> plain = ReadFileBytes(WritePlainFile(Path("plain.bbk")));
+  const std::vector<uint8_t> document = StreamOf(plain);
+  const int64_t member = static_cast<int64_t>(Gzip(document).size());
+  const int64_t size = static_cast<int64_t>(document.size());
+  struct Case {
+    const char* name;
+    int64_t assize, bsize;
+    std::string reason;  // the end of the one-line error
+  };
+  const Case cases[] = {
+      {"stream longer than the file", member + 1, size,
+       "not a readable black-box file: Invalid JSON file, parse length exception!"},
+      {"decoded size beyond any document", member, 2147483647,
+       "stream 0 offset 0: the stream cannot be decoded: Memory allow failed!"},
+      {"decoded size too small", member, size - 40,
+       "stream 0 offset 0: the document declares " + std::to_string(size) +
+           " bytes, the stream holds " + std::to_string(size - 40)},
+      {"decoded size negative", member, -5,
+       "stream 0 offset 0: the stream cannot be decoded: Memory allow failed!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(Path("bad.bbk"), FileWithStream(plain, document, c.assize, c.bsize));
+    for (const char* format : {"csv", "geojson"}) {
+      const ToolResult r = Run({"export", Path("bad.bbk"), "--format", format, "-o", Path("out")});
+      EXPECT_EQ(r.exit_code, 1);
+      ExpectOneLineError(r);
+      EXPECT_EQ(r.err, "bbkconv: " + Path("bad.bbk") + ": " + c.reason + "\n");
+      EXPECT_FALSE(FileExists(Path("out")));
+    }
+    EXPECT_EQ(Run({"validate", Path("bad.bbk")}).exit_code, 1);
+  }
 }
 
 TEST_F(ToolTest, DamagedFilesFailInOneLineAndLeaveNoOutput) {
