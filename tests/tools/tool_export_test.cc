@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -131,6 +132,39 @@ TEST_F(ToolExportTest, ReadsStandardInput) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("{\"type\":\"FeatureCollection\"", 0), 0u);
   EXPECT_NE(r.out.find("\"type\":\"MultiLineString\""), std::string::npos);
+}
+
+TEST_F(ToolExportTest, TextThatIsNotUtf8StaysReadable) {
+  // An alarm text in a single-byte code page, stored unchanged by the writer.
+  std::vector<StatusRecord> day = StatusDay();
+  AlarmRecord alarm;
+  std::memset(&alarm, 0, sizeof(alarm));
+  alarm.from = day[1].time;
+  alarm.to = day[1].time;
+  alarm.type = 20;
+  std::strcpy(alarm.ainfo, "caf\xE9\x01!");
+  const std::vector<AlarmRecord> alarms = {alarm};
+  const std::vector<PinfoRecord> people;
+  HeaderInfo info;
+  std::memset(&info, 0, sizeof(info));
+  ASSERT_TRUE(ConvertBBKStructToBsonFile_Ex(&info, nullptr, &day, Path("t.bbk").c_str(), &people,
+                                            &alarms, nullptr, nullptr));
+  const ToolResult geojson = Run({"export", Path("t.bbk"), "--format", "geojson"});
+  ASSERT_EQ(geojson.exit_code, 0) << geojson.err;
+  EXPECT_NE(geojson.out.find("\"text\":\"caf?\\u0001!\""), std::string::npos) << geojson.out;
+  const ToolResult gpx = Run({"export", Path("t.bbk"), "--format", "gpx"});
+  ASSERT_EQ(gpx.exit_code, 0) << gpx.err;
+  EXPECT_NE(gpx.out.find("<desc>caf?!</desc>"), std::string::npos) << gpx.out;
+  // JSON text of the stream documents cannot hold such bytes.
+  const ToolResult dump = Run({"dump", Path("t.bbk")});
+  EXPECT_EQ(dump.exit_code, 1);
+  EXPECT_EQ(dump.err, "bbkconv: " + Path("t.bbk") + ": the stream holds text that is not UTF-8\n");
+  if (FindOnPath("ogrinfo").empty()) return;
+  const std::string file = Path("t.geojson");
+  WriteFileBytes(file, std::vector<uint8_t>(geojson.out.begin(), geojson.out.end()));
+  const ToolResult read = Reader("ogrinfo", {"-ro", "-al", "-so", file});
+  EXPECT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(Find(read.out, "Feature Count: 2").size(), 1u) << read.out;
 }
 
 TEST_F(ToolExportTest, WritesInPlaceToATargetThatIsNoRegularFile) {
