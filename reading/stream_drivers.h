@@ -6,11 +6,13 @@
 #define BBKCONV_READING_STREAM_DRIVERS_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bbkconv/alarm_record.h"
 #include "bbkconv/bus_records.h"
 #include "bbkconv/bwc_event_record.h"
+#include "bbkconv/cbson.h"
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/status_record.h"
@@ -29,6 +31,16 @@ struct StreamBytes {
     return StreamBytes{data, length};
   }
 };
+
+// True when the stream's declared size fits what it holds: a decoded stream
+// holds at least its size word and never declares more bytes than it holds,
+// so the accessor reads only bytes that exist. A host's buffer always fits.
+bool FitsHeldBytes(const StreamBytes& stream);
+
+// A new accessor over the stream, or null: "Read bson failed!" when the
+// stream does not fit its bytes or its declared size is refused, nothing
+// when no accessor can be had. The bytes must outlive the accessor.
+std::unique_ptr<CBson> LoadStream(const StreamBytes& stream);
 
 struct StatusStreamOutputs {
   std::vector<StatusRecord>* status = nullptr;  // REQUIRES: not null

@@ -16,6 +16,7 @@
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/query_types.h"
 #include "bbkconv/read_exports.h"
+#include "bbkconv/save_exports.h"
 #include "bbkconv/status_record.h"
 #include "bbkconv/system_time.h"
 #include "bbkconv/write_exports.h"
