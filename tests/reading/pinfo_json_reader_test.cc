@@ -88,6 +88,12 @@ TEST(PinfoJsonReader, RecordsOfEachDutyEntry) {
                      {"other": 1}, {"pid": "B", "lgt": "2016-03-05 11:00:00"}]})",
        {Pinfo(0, "A", "", 1, 0, 0, 0, 0, 0, At(9))}},
       {"no pinfo array", R"({"pinfo": {"0": {"pid": "A"}}})", {}},
+      {"a root that is not an object", R"([{"pinfo": []}])", {}},
+      {"an entry that is not an object", R"({"pinfo": [5, {"pid": "A", "lgt": "x"}]})", {}},
+      {"items that are not objects or not in an array",
+       R"({"pinfo": [{"pid": "A", "ca": {"t": "2016-03-05 09:00:00"}},
+                     {"pid": "B", "ca": [7, {"t": "2016-03-05 09:00:00", "mk": 1}]}]})",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +131,7 @@ TEST(PinfoJsonReader, FailuresLeaveTheVectorAsItWas) {
     const char* json;
     int32_t mode;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"mode 2", R"({"pinfo": []})", 2},
       {"not JSON", R"({"pinfo": [)", 1},
       {"a text where an integer is read",
@@ -135,6 +141,8 @@ TEST(PinfoJsonReader, FailuresLeaveTheVectorAsItWas) {
        R"({"pinfo": [{"pid": "A", "lgt": "2016-03-05 08:00:00",
            "ca": [{"t": "2016-03-05 09:00:00", "mk": 1e12}]}]})", 1},
   };
+  const std::string deep = "{\"pinfo\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+  cases.push_back({"nesting deeper than the reader goes", deep.c_str(), 1});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<PinfoRecord> records = {earlier};
