@@ -230,7 +230,8 @@ TEST_F(InfoQueriesTest, EventListIgnoresAnEarlierFilter) {
   EXPECT_EQ(events[0].race, 77);
   const char* keys[] = {"E1", "E2", "E3", "E4"};
   for (int i = 0; i < 4; ++i) EXPECT_STREQ(events[i + 1].ekey, keys[i]);
-  EXPECT_EQ(events[2].ctype, 5u);
+  const uint32_t second_ctype = events[2].ctype;  // a packed field, compared by value
+  EXPECT_EQ(second_ctype, 5u);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              LogCapture::Line("getBwcEventList() " + path),
                              LogCapture::Line("Begin convert Bson-> bbk! g_timelist size:0"),
