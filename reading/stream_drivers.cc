@@ -21,13 +21,15 @@ constexpr char kReadBsonFailed[] = "Read bson failed!";
 constexpr char kAlarmCount[] = "ConvertBsonToBBkStruct alarm count size=";
 constexpr size_t kBsonSizeWordLength = 4;
 
-}  // namespace
-
+// A decoded stream holds at least its size word, and its declared size never
+// exceeds what it holds, so the accessor reads only bytes that exist.
 bool FitsHeldBytes(const StreamBytes& stream) {
   if (stream.held < 0) return true;
   if (stream.held < static_cast<int64_t>(kBsonSizeWordLength)) return false;
   return DecodeFixedInt32(stream.data) <= stream.held;
 }
+
+}  // namespace
 
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   std::unique_ptr<CBson> accessor(CreateBson());

@@ -32,14 +32,10 @@ struct StreamBytes {
   }
 };
 
-// True when the stream's declared size fits what it holds: a decoded stream
-// holds at least its size word and never declares more bytes than it holds,
-// so the accessor reads only bytes that exist. A host's buffer always fits.
-bool FitsHeldBytes(const StreamBytes& stream);
-
-// A new accessor over the stream, or null: "Read bson failed!" when the
-// stream does not fit its bytes or its declared size is refused, nothing
-// when no accessor can be had. The bytes must outlive the accessor.
+// A new accessor over the stream, or null: "Read bson failed!" when a decoded
+// stream holds less than its size word or declares more bytes than it holds,
+// or when the accessor refuses the declared size; nothing when no accessor
+// can be had. The bytes must outlive the accessor.
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream);
 
 struct StatusStreamOutputs {
