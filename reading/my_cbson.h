@@ -11,6 +11,7 @@
 
 #include "bbkconv/cbson.h"
 #include "reading/bson_view.h"
+#include "reading/field_lookup.h"
 #include "reading/owned_bson.h"
 
 namespace bbkconv {
@@ -78,6 +79,8 @@ class CMyCBson final : public CBson {
   std::shared_ptr<const OwnedBson> owner_;
   bson_iter_t element_{};
   const uint8_t* element_start_ = nullptr;
+  // Indexes of the documents looked up, kept while the bytes stay the same.
+  mutable FieldLookup lookup_;
 };
 
 }  // namespace bbkconv

@@ -1,0 +1,112 @@
+#include "reading/field_lookup.h"
+
+#include <cstring>
+
+namespace bbkconv {
+
+size_t FieldIndex::Hash(const char* name, size_t length) {
+  // Names differ mostly in their length and their last bytes ("un1".."un9",
+  // "can_signalleft"/"can_signalright"); three bytes and the length spread
+  // them well enough, and equal hashes only cost a comparison.
+  const auto byte = [name](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(name[i])); };
+  if (length == 0) return 0;
+  size_t h = length;
+  h = h * 31 + byte(0);
+  h = h * 31 + byte(length / 2);
+  h = h * 31 + byte(length - 1);
+  return h & (kSlots - 1);
+}
+
+void FieldIndex::Build(const DocumentBytes& doc) {
+  doc_ = doc;
+  built_ = true;
+  scans_ = false;
+  count_ = 0;
+  std::memset(slots_, 0, sizeof(slots_));
+  bson_iter_t iter;
+  if (!BeginElements(doc, &iter)) return;
+  while (bson_iter_next(&iter)) {
+    if (count_ == kCapacity) {
+      scans_ = true;
+      return;
+    }
+    const char* key = bson_iter_key(&iter);
+    const uint32_t length = bson_iter_key_len(&iter);
+    // A later element of a name already held is never the answer.
+    size_t slot = Hash(key, length);
+    bool repeated = false;
+    while (slots_[slot] != 0) {
+      const size_t held = slots_[slot] - 1u;
+      if (key_lengths_[held] == length && std::memcmp(keys_[held], key, length) == 0) {
+        repeated = true;
+        break;
+      }
+      slot = (slot + 1) & (kSlots - 1);
+    }
+    if (repeated) continue;
+    keys_[count_] = key;
+    key_lengths_[count_] = length;
+    entries_[count_].iter = iter;
+    slots_[slot] = static_cast<uint8_t>(count_ + 1);
+    ++count_;
+  }
+}
+
+bool FieldIndex::Scan(const char* name, size_t length, bson_iter_t* found) const {
+  bson_iter_t iter;
+  if (!BeginElements(doc_, &iter)) return false;
+  while (bson_iter_next(&iter)) {
+    if (bson_iter_key_len(&iter) == length && std::memcmp(bson_iter_key(&iter), name, length) == 0) {
+      *found = iter;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FieldIndex::Find(const char* name, size_t length, bson_iter_t* found) const {
+  if (scans_) return Scan(name, length, found);
+  for (size_t slot = Hash(name, length); slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+    const size_t held = slots_[slot] - 1u;
+    if (key_lengths_[held] == length && std::memcmp(keys_[held], name, length) == 0) {
+      *found = entries_[held].iter;
+      return true;
+    }
+  }
+  return false;
+}
+
+const FieldIndex& FieldLookup::IndexOf(const DocumentBytes& doc) {
+  if (own_.Holds(doc)) return own_;
+  if (!own_.built()) {
+    own_.Build(doc);
+    return own_;
+  }
+  if (!other_.Holds(doc)) other_.Build(doc);
+  return other_;
+}
+
+bool FieldLookup::FindField(const DocumentBytes& doc, const char* name, bson_iter_t* found) {
+  return IndexOf(doc).Find(name, std::strlen(name), found);
+}
+
+bool FieldLookup::FindDotted(const DocumentBytes& doc, const char* name, bson_iter_t* found) {
+  DocumentBytes current = doc;
+  const char* rest = name;
+  for (;;) {
+    const FieldIndex& index = IndexOf(current);
+    const size_t length = std::strlen(rest);
+    if (index.Find(rest, length, found)) return true;
+    const char* dot = static_cast<const char*>(std::memchr(rest, '.', length));
+    if (dot == nullptr) return false;
+    bson_iter_t head;
+    if (!index.Find(rest, static_cast<size_t>(dot - rest), &head) || !HoldsContainer(head)) {
+      return false;
+    }
+    current = ContainerBytes(head);
+    if (!HasRoomForElements(current.size)) return false;
+    rest = dot + 1;
+  }
+}
+
+}  // namespace bbkconv
