@@ -89,7 +89,7 @@ class Vehicle {
     r.inputLevel[2] = in_service && (s < 8 * 3600 || s >= 17 * 3600) ? 1 : 0;     // lights
     r.inputLevel[8] = random_->Below(20000) == 0 ? 1 : 0;                         // panic button
 
-    if (ignition_) r.alarmBits |= 1u << 1;           // "acc"
+    if (ignition_ && stopped_for_ > 600) r.alarmBits |= 1u << 1;  // "acc": idling long
     if (speed_ > 75.0) r.alarmBits |= 1u << 2;       // "speedhigh"
     if (r.tempIn > 25.8f) r.alarmBits |= 1u << 4;    // "temphigh"
     if (random_->Below(50000) == 0) r.alarmBits |= 1u << 12;

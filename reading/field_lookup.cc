@@ -3,6 +3,14 @@
 #include <cstring>
 
 namespace bbkconv {
+namespace {
+
+// The length and the first byte settle most comparisons without a call.
+bool SameName(const char* a, size_t a_length, const char* b, size_t b_length) {
+  return a_length == b_length && (a_length == 0 || (a[0] == b[0] && std::memcmp(a, b, a_length) == 0));
+}
+
+}  // namespace
 
 size_t FieldIndex::Hash(const char* name, size_t length) {
   // Names differ mostly in their length and their last bytes ("un1".."un9",
@@ -37,7 +45,7 @@ void FieldIndex::Build(const DocumentBytes& doc) {
     bool repeated = false;
     while (slots_[slot] != 0) {
       const size_t held = slots_[slot] - 1u;
-      if (key_lengths_[held] == length && std::memcmp(keys_[held], key, length) == 0) {
+      if (SameName(keys_[held], key_lengths_[held], key, length)) {
         repeated = true;
         break;
       }
@@ -56,7 +64,7 @@ bool FieldIndex::Scan(const char* name, size_t length, bson_iter_t* found) const
   bson_iter_t iter;
   if (!BeginElements(doc_, &iter)) return false;
   while (bson_iter_next(&iter)) {
-    if (bson_iter_key_len(&iter) == length && std::memcmp(bson_iter_key(&iter), name, length) == 0) {
+    if (SameName(bson_iter_key(&iter), bson_iter_key_len(&iter), name, length)) {
       *found = iter;
       return true;
     }
@@ -68,7 +76,7 @@ bool FieldIndex::Find(const char* name, size_t length, bson_iter_t* found) const
   if (scans_) return Scan(name, length, found);
   for (size_t slot = Hash(name, length); slots_[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
     const size_t held = slots_[slot] - 1u;
-    if (key_lengths_[held] == length && std::memcmp(keys_[held], name, length) == 0) {
+    if (SameName(keys_[held], key_lengths_[held], name, length)) {
       *found = entries_[held].iter;
       return true;
     }
@@ -90,6 +98,27 @@ bool FieldLookup::FindField(const DocumentBytes& doc, const char* name, bson_ite
   return IndexOf(doc).Find(name, std::strlen(name), found);
 }
 
+bool FieldLookup::FindHead(const DocumentBytes& doc, const FieldIndex& index, const char* head,
+                           size_t length, DocumentBytes* container) {
+  if (head_.valid && head_.doc.data == doc.data && head_.doc.size == doc.size &&
+      head_.length == length && std::memcmp(head_.name, head, length) == 0) {
+    *container = head_.container;
+    return true;
+  }
+  bson_iter_t found;
+  if (!index.Find(head, length, &found) || !HoldsContainer(found)) return false;
+  *container = ContainerBytes(found);
+  if (!HasRoomForElements(container->size)) return false;
+  if (length <= kMaxRememberedHead) {
+    head_.valid = true;
+    head_.doc = doc;
+    head_.length = length;
+    std::memcpy(head_.name, head, length);
+    head_.container = *container;
+  }
+  return true;
+}
+
 bool FieldLookup::FindDotted(const DocumentBytes& doc, const char* name, bson_iter_t* found) {
   DocumentBytes current = doc;
   const char* rest = name;
@@ -99,12 +128,7 @@ bool FieldLookup::FindDotted(const DocumentBytes& doc, const char* name, bson_it
     if (index.Find(rest, length, found)) return true;
     const char* dot = static_cast<const char*>(std::memchr(rest, '.', length));
     if (dot == nullptr) return false;
-    bson_iter_t head;
-    if (!index.Find(rest, static_cast<size_t>(dot - rest), &head) || !HoldsContainer(head)) {
-      return false;
-    }
-    current = ContainerBytes(head);
-    if (!HasRoomForElements(current.size)) return false;
+    if (!FindHead(current, index, rest, static_cast<size_t>(dot - rest), &current)) return false;
     rest = dot + 1;
   }
 }

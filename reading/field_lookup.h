@@ -74,6 +74,7 @@ class FieldLookup {
   void Reset() {
     own_.Clear();
     other_.Clear();
+    head_.valid = false;
   }
   // As FindField and FindDotted of reading/bson_view.h. REQUIRES: name is
   // not null; doc's bytes stay unchanged until Reset.
@@ -82,9 +83,24 @@ class FieldLookup {
 
  private:
   const FieldIndex& IndexOf(const DocumentBytes& doc);
+  // The container that the head (the part of a dotted path before a '.')
+  // names in doc; false when it names none or an empty one.
+  bool FindHead(const DocumentBytes& doc, const FieldIndex& index, const char* head,
+                size_t length, DocumentBytes* container);
 
   FieldIndex own_;
   FieldIndex other_;
+  // The last head resolved, since consecutive paths share it ("alarm.acc",
+  // "alarm.user1", ...): its document, its name and its container.
+  static constexpr size_t kMaxRememberedHead = 16;
+  struct ResolvedHead {
+    bool valid = false;
+    DocumentBytes doc;
+    size_t length = 0;
+    char name[kMaxRememberedHead];  // a copy: the caller's path is not kept
+    DocumentBytes container;
+  };
+  ResolvedHead head_;
 };
 
 }  // namespace bbkconv

@@ -45,9 +45,22 @@ void DecodeArray(CBson& item, const char* name, void (*decoder)(CBson*, uintptr_
   }
 }
 
-bool PositiveAt(CBson& item, const std::string& path) {
-  return item.HasDottedField(path.c_str()) && item.GetInt(path.c_str()) > 0;
-}
+// "Present with a value above 0": a missing path reads as 0, so one lookup
+// answers both.
+bool PositiveAt(CBson& item, const char* path) { return item.GetInt(path) > 0; }
+
+// The dotted paths of the alarm object, spelled out once: bit j's name
+// (kAlarmBitNames), "userN" and "unN" for inputs 1 to 8.
+constexpr const char* kAlarmBitPaths[kAlarmBitCount] = {
+    "alarm.sensor", "alarm.acc", "alarm.speedhigh", "alarm.speedlow", "alarm.temphigh",
+    "alarm.templow", "alarm.7", "alarm.8", "alarm.9", "alarm.10", "alarm.11", "alarm.12",
+    "alarm.Ign"};
+constexpr const char* kInputAlarmPaths[kInputCount - 1] = {
+    "alarm.user1", "alarm.user2", "alarm.user3", "alarm.user4",
+    "alarm.user5", "alarm.user6", "alarm.user7", "alarm.user8"};
+constexpr const char* kInputNamePaths[kInputCount - 1] = {
+    "alarm.un1", "alarm.un2", "alarm.un3", "alarm.un4",
+    "alarm.un5", "alarm.un6", "alarm.un7", "alarm.un8"};
 
 // The g-sensor and temperature values, read before the time checks.
 template <typename Record>
@@ -165,21 +178,19 @@ void DecodeAlarmObject(CBson& item, const AlarmRecord& alarm, StatusRecord* r,
     CopyToSlot(std::string_view(name).substr(0, kButtonNameLength), r->inputNames[kButton]);
   }
   for (int bit = 0; bit < kAlarmBitCount; ++bit) {
-    if (!PositiveAt(item, std::string("alarm.") + kAlarmBitNames[bit])) continue;
+    if (!PositiveAt(item, kAlarmBitPaths[bit])) continue;
     r->alarmBits |= 1u << bit;
     if (AlarmTypeOfBit(bit) != 0) AppendAlarm(alarm, static_cast<uint16_t>(AlarmTypeOfBit(bit)), alarms);
   }
-  char path[24];
   for (int input = 1; input < kInputCount; ++input) {
-    std::snprintf(path, sizeof(path), "alarm.user%d", input);
-    if (PositiveAt(item, path)) {
+    if (PositiveAt(item, kInputAlarmPaths[input - 1])) {
       PutInputInAlarm(input - 1, r);
       AppendAlarm(alarm, static_cast<uint16_t>(input + kInputAlarmTypeOffset), alarms);
     } else {
       r->inputAlarmLevel[input - 1] = 1;
     }
-    std::snprintf(path, sizeof(path), "alarm.un%d", input);
-    if (item.HasDottedField(path)) CopyToSlot(item.GetString(path), r->inputNames[input - 1]);
+    const char* name_path = kInputNamePaths[input - 1];
+    if (item.HasDottedField(name_path)) CopyToSlot(item.GetString(name_path), r->inputNames[input - 1]);
   }
 }
 
