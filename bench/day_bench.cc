@@ -131,13 +131,21 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   const std::string floor_path = dir + "/floor_full_" + std::to_string(day_count) + ".bin";
   const std::vector<BwcEventRecord> no_events;
 
-  const Figures write = Measure(
-      "write", options.runs, [&] { Remove(path); },
-      [&] {
-        return ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, path.c_str(),
-                                              &days.people, &no_events, &days.alarms, &days.obd,
-                                              nullptr, nullptr);
-      });
+  const std::vector<Figures> writes = Measure(
+      options.runs,
+      {{"write", [&] { Remove(path); },
+        [&] {
+          return ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, path.c_str(),
+                                                &days.people, &no_events, &days.alarms, &days.obd,
+                                                nullptr, nullptr);
+        }},
+       {"write floor", [&] { Remove(floor_path); },
+        [&] {
+          return WriteFloorFile(days, StreamShape::kFullWriter, kTwoStreamHeaderArea, floor_path) >
+                 0;
+        }}});
+  const Figures& write = writes[0];
+  const Figures& write_floor = writes[1];
   StreamLocation where;
   CheckFloorMatches(path, days, StreamShape::kFullWriter, &where);
   Row& w = AddRow("write ConvertBBKStructToBsonFile_BWC, " + label, days.total(), write);
@@ -145,39 +153,36 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   w.document_bytes = where.decoded;
   w.compressed_bytes = where.stored;
 
-  const Figures write_floor = Measure(
-      "write floor", options.runs, [&] { Remove(floor_path); },
-      [&] {
-        return WriteFloorFile(days, StreamShape::kFullWriter, kTwoStreamHeaderArea, floor_path) > 0;
-      });
   Row& wf = AddRow("  floor: libbson + zlib, " + label, days.status.size(), write_floor);
   wf.file_bytes = FileSize(floor_path);
   wf.document_bytes = where.decoded;
   wf.compressed_bytes = where.stored;
 
   size_t read_records = 0;
-  const Figures read = Measure(
-      "read", options.runs, [] {},
-      [&] {
-        ReadOutputs out;
-        HeaderInfo header;
-        int32_t progress = 0;
-        const bool ok = ConvertJsonFileToBBkStructEx(path.c_str(), &out.status, &progress,
-                                                     &out.people, nullptr, nullptr, &header,
-                                                     &out.alarms, &out.obd, nullptr, nullptr);
-        read_records = out.total();
-        return ok && out.status.size() == days.status.size() &&
-               out.alarms.size() == days.alarms.size() && out.obd.size() == days.obd.size();
-      });
+  WalkTotals totals;
+  const std::vector<Figures> reads = Measure(
+      options.runs,
+      {{"read", [] {},
+        [&] {
+          ReadOutputs out;
+          HeaderInfo header;
+          int32_t progress = 0;
+          const bool ok = ConvertJsonFileToBBkStructEx(path.c_str(), &out.status, &progress,
+                                                       &out.people, nullptr, nullptr, &header,
+                                                       &out.alarms, &out.obd, nullptr, nullptr);
+          read_records = out.total();
+          return ok && out.status.size() == days.status.size() &&
+                 out.alarms.size() == days.alarms.size() && out.obd.size() == days.obd.size();
+        }},
+       {"read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }}});
+  const Figures& read = reads[0];
+  const Figures& read_floor = reads[1];
   Row& r = AddRow("read ConvertJsonFileToBBkStructEx, " + label, read_records, read);
   r.file_bytes = w.file_bytes;
   r.document_bytes = where.decoded;
   r.compressed_bytes = where.stored;
   r.pauses = Pauses(days.status.size()) + Pauses(days.obd.size()) + Pauses(days.alarms.size());
 
-  WalkTotals totals;
-  const Figures read_floor = Measure(
-      "read floor", options.runs, [] {}, [&] { return ReadFloor(path, where, &totals); });
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
   Row& rf = AddRow("  floor: zlib + bson_iter, " + label, days.status.size(), read_floor);
   rf.file_bytes = w.file_bytes;
@@ -194,9 +199,19 @@ void BenchStatusWriter(const Options& options, const std::string& dir) {
   const std::string path = dir + "/status_1.bbk";
   const std::string floor_path = dir + "/floor_status_1.bin";
 
-  const Figures write = Measure(
-      "status write", options.runs, [&] { Remove(path); },
-      [&] { return ConvertBBKStructToBsonFile(nullptr, kDate, &days.status, path.c_str(), &info); });
+  const std::vector<Figures> writes = Measure(
+      options.runs,
+      {{"status write", [&] { Remove(path); },
+        [&] {
+          return ConvertBBKStructToBsonFile(nullptr, kDate, &days.status, path.c_str(), &info);
+        }},
+       {"status write floor", [&] { Remove(floor_path); },
+        [&] {
+          return WriteFloorFile(days, StreamShape::kStatusWriter, kOneStreamHeaderArea,
+                                floor_path) > 0;
+        }}});
+  const Figures& write = writes[0];
+  const Figures& write_floor = writes[1];
   StreamLocation where;
   CheckFloorMatches(path, days, StreamShape::kStatusWriter, &where);
   Row& w = AddRow("write ConvertBBKStructToBsonFile, 1 day", days.total(), write);
@@ -204,37 +219,33 @@ void BenchStatusWriter(const Options& options, const std::string& dir) {
   w.document_bytes = where.decoded;
   w.compressed_bytes = where.stored;
 
-  const Figures write_floor = Measure(
-      "status write floor", options.runs, [&] { Remove(floor_path); },
-      [&] {
-        return WriteFloorFile(days, StreamShape::kStatusWriter, kOneStreamHeaderArea, floor_path) >
-               0;
-      });
   Row& wf = AddRow("  floor: libbson + zlib, 1 day", days.status.size(), write_floor);
   wf.file_bytes = FileSize(floor_path);
   wf.document_bytes = where.decoded;
   wf.compressed_bytes = where.stored;
 
   size_t read_records = 0;
-  const Figures read = Measure(
-      "status read", options.runs, [] {},
-      [&] {
-        ReadOutputs out;
-        HeaderInfo header;
-        const bool ok = ConvertJsonFileToBBkStruct(path, &out.status, nullptr, nullptr, &header,
-                                                   &out.alarms, nullptr, nullptr, nullptr);
-        read_records = out.status.size();
-        return ok && out.status.size() == days.status.size();
-      });
+  WalkTotals totals;
+  const std::vector<Figures> reads = Measure(
+      options.runs,
+      {{"status read", [] {},
+        [&] {
+          ReadOutputs out;
+          HeaderInfo header;
+          const bool ok = ConvertJsonFileToBBkStruct(path, &out.status, nullptr, nullptr, &header,
+                                                     &out.alarms, nullptr, nullptr, nullptr);
+          read_records = out.status.size();
+          return ok && out.status.size() == days.status.size();
+        }},
+       {"status read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }}});
+  const Figures& read = reads[0];
+  const Figures& read_floor = reads[1];
   Row& r = AddRow("read ConvertJsonFileToBBkStruct, 1 day", read_records, read);
   r.file_bytes = w.file_bytes;
   r.document_bytes = where.decoded;
   r.compressed_bytes = where.stored;
   r.pauses = Pauses(days.status.size());
 
-  WalkTotals totals;
-  const Figures read_floor = Measure(
-      "status read floor", options.runs, [] {}, [&] { return ReadFloor(path, where, &totals); });
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
   Row& rf = AddRow("  floor: zlib + bson_iter, 1 day", days.status.size(), read_floor);
   rf.file_bytes = w.file_bytes;
@@ -266,18 +277,20 @@ void BenchMerge(const Options& options, const std::string& dir) {
     pauses += Pauses(slice.status.size()) + Pauses(slice.obd.size()) + Pauses(slice.alarms.size());
   }
   const std::string terid = info.terminalId;
-  const Figures merge = Measure(
-      "merge", options.runs, [] {},
-      [&] {
-        std::vector<StatusRecord> records;
-        std::vector<PinfoRecord> people;
-        std::vector<TimeRange> ranges;
-        std::vector<AlarmRecord> alarms;
-        std::vector<ObdRecord> obd;
-        const int32_t result = MergeJsonFileExBBkStruct(&paths, &terid, &records, &people, &ranges,
-                                                        0, &alarms, &obd);
-        return result == 0 && records.size() == day.status.size();
-      });
+  const std::vector<Figures> merges = Measure(
+      options.runs,
+      {{"merge", [] {},
+        [&] {
+          std::vector<StatusRecord> records;
+          std::vector<PinfoRecord> people;
+          std::vector<TimeRange> ranges;
+          std::vector<AlarmRecord> alarms;
+          std::vector<ObdRecord> obd;
+          const int32_t result = MergeJsonFileExBBkStruct(&paths, &terid, &records, &people,
+                                                          &ranges, 0, &alarms, &obd);
+          return result == 0 && records.size() == day.status.size();
+        }}});
+  const Figures& merge = merges[0];
   Row& m = AddRow("merge MergeJsonFileExBBkStruct, 4 files of 1 day", status_in, merge);
   m.pauses = pauses;
 }

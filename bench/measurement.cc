@@ -49,36 +49,40 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
-Figures Measure(const char* name, int runs, const std::function<void()>& prepare,
-                const std::function<bool()>& op) {
-  std::vector<double> wall, cpu, peak;
+std::vector<Figures> Measure(int runs, const std::vector<Case>& cases) {
+  std::vector<std::vector<double>> wall(cases.size()), cpu(cases.size()), peak(cases.size());
   bool peak_known = true;
   for (int i = 0; i < runs; ++i) {
-    prepare();
-    // Free heap pages go back to the system, so that a run's own allocations
-    // show in the resident size even where the allocator reuses them.
-    malloc_trim(0);
-    const long resident = StatusKb("VmRSS");
-    peak_known = ResetPeak() && resident >= 0 && peak_known;
-    const double wall0 = NowMs(CLOCK_MONOTONIC);
-    const double cpu0 = NowMs(CLOCK_PROCESS_CPUTIME_ID);
-    const bool ok = op();
-    const double cpu1 = NowMs(CLOCK_PROCESS_CPUTIME_ID);
-    const double wall1 = NowMs(CLOCK_MONOTONIC);
-    const long high = StatusKb("VmHWM");
-    if (!ok) {
-      std::fprintf(stderr, "day_bench: %s failed\n", name);
-      std::exit(1);
+    for (size_t c = 0; c < cases.size(); ++c) {
+      cases[c].prepare();
+      // Free heap pages go back to the system, so that a run's own
+      // allocations show in the resident size even where the allocator
+      // reuses them.
+      malloc_trim(0);
+      const long resident = StatusKb("VmRSS");
+      peak_known = ResetPeak() && resident >= 0 && peak_known;
+      const double wall0 = NowMs(CLOCK_MONOTONIC);
+      const double cpu0 = NowMs(CLOCK_PROCESS_CPUTIME_ID);
+      const bool ok = cases[c].op();
+      const double cpu1 = NowMs(CLOCK_PROCESS_CPUTIME_ID);
+      const double wall1 = NowMs(CLOCK_MONOTONIC);
+      const long high = StatusKb("VmHWM");
+      if (!ok) {
+        std::fprintf(stderr, "day_bench: %s failed\n", cases[c].name);
+        std::exit(1);
+      }
+      wall[c].push_back(wall1 - wall0);
+      cpu[c].push_back(cpu1 - cpu0);
+      peak[c].push_back(static_cast<double>(high - resident) / 1024.0);
     }
-    wall.push_back(wall1 - wall0);
-    cpu.push_back(cpu1 - cpu0);
-    peak.push_back(static_cast<double>(high - resident) / 1024.0);
   }
-  Figures f;
-  f.wall_ms = Median(wall);
-  f.cpu_ms = Median(cpu);
-  f.peak_mib = peak_known ? Median(peak) : -1;
-  return f;
+  std::vector<Figures> figures(cases.size());
+  for (size_t c = 0; c < cases.size(); ++c) {
+    figures[c].wall_ms = Median(wall[c]);
+    figures[c].cpu_ms = Median(cpu[c]);
+    figures[c].peak_mib = peak_known ? Median(peak[c]) : -1;
+  }
+  return figures;
 }
 
 double MeanPauseMs(int samples) {

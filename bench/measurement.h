@@ -4,6 +4,7 @@
 #define BBKCONV_BENCH_MEASUREMENT_H_
 
 #include <functional>
+#include <vector>
 
 namespace bbkconv_bench {
 
@@ -13,10 +14,15 @@ struct Figures {
   double peak_mib = -1;   // median rise of the resident high-water mark; -1 when unknown
 };
 
-// Runs op runs times; prepare runs before each, untimed. Exits the program
-// with a message when op returns false.
-Figures Measure(const char* name, int runs, const std::function<void()>& prepare,
-                const std::function<bool()>& op);
+struct Case {
+  const char* name;
+  std::function<void()> prepare;  // before each run, untimed
+  std::function<bool()> op;       // false: the program exits with a message
+};
+
+// Runs every case runs times, taking turns (one run of each case per
+// round), so that a change in the machine's load falls on all of them alike.
+std::vector<Figures> Measure(int runs, const std::vector<Case>& cases);
 
 // The mean wall time of one 1 ms sleep of this thread, in milliseconds.
 double MeanPauseMs(int samples);

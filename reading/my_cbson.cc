@@ -63,9 +63,12 @@ bool CMyCBson::FindValue(const char* name, bson_iter_t* value) const {
 std::string CMyCBson::GetString(const char* name) const {
   try {
     bson_iter_t value;
-    if (!FindValue(name, &value) || !BSON_ITER_HOLDS_UTF8(&value)) return std::string();
-    uint32_t length = 0;
-    const char* text = bson_iter_utf8(&value, &length);
+    if (!FindValue(name, &value) || bson_iter_type_unsafe(&value) != BSON_TYPE_UTF8) {
+      return std::string();
+    }
+    // The element was checked by bson_iter_next (see reading/bson_view.cc).
+    size_t length = 0;
+    const char* text = bson_iter_utf8_unsafe(&value, &length);
     return std::string(text, length);
   } catch (...) {
     return std::string();
