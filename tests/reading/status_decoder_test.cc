@@ -92,6 +92,42 @@ TEST(DecodeStatusRecord, AlarmObjectGivesBitsInputsAndAlarmRecords) {
   EXPECT_STREQ(r.inputNames[8], "ABC") << "the button's name keeps 3 characters";
 }
 
+TEST(DecodeStatusRecord, EachAlarmBitByItsName) {
+  const struct {
+    const char* name;
+    int bit;
+    std::vector<uint16_t> types;
+  } cases[] = {{"sensor", 0, {}},    {"acc", 1, {17}},       {"speedhigh", 2, {15}},
+               {"speedlow", 3, {14}}, {"temphigh", 4, {}},   {"templow", 5, {}},
+               {"7", 6, {}},          {"8", 7, {}},          {"9", 8, {}},
+               {"10", 9, {}},         {"11", 10, {}},        {"12", 11, {}},
+               {"Ign", 12, {1000}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded d = DecodeItems(std::string(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {")") +
+                                  c.name + R"(": 1}})");
+    ASSERT_EQ(d.status.size(), 1u);
+    EXPECT_EQ(d.status[0].alarmBits, 1u << c.bit);
+    EXPECT_EQ(Types(d.alarms), c.types);
+  }
+}
+
+TEST(DecodeStatusRecord, InputsByTheirUserAndNameKeys) {
+  for (int input = 1; input <= 8; ++input) {
+    SCOPED_TRACE(input);
+    const std::string n = std::to_string(input);
+    const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"user)" + n +
+                                  R"(": 1, "un)" + n + R"(": "name)" + n + R"("}})");
+    ASSERT_EQ(d.status.size(), 1u);
+    const StatusRecord& r = d.status[0];
+    EXPECT_EQ(Types(d.alarms), std::vector<uint16_t>{static_cast<uint16_t>(input + 4)});
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(r.inputLevel[i], i == input - 1 ? 1 : 0);
+      EXPECT_STREQ(r.inputNames[i], i == input - 1 ? ("name" + n).c_str() : "");
+    }
+  }
+}
+
 TEST(DecodeStatusRecord, ButtonNameNeedsTheButtonInAlarm) {
   const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"un9": "ABCDE"}})");
   ASSERT_EQ(d.status.size(), 1u);
