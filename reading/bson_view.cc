@@ -178,6 +178,13 @@ double NumberAsDouble(const bson_iter_t& element) {
   }
 }
 
+std::string_view StringValue(const bson_iter_t& element) {
+  if (bson_iter_type_unsafe(&element) != BSON_TYPE_UTF8) return std::string_view();
+  size_t length = 0;
+  const char* text = bson_iter_utf8_unsafe(&element, &length);
+  return std::string_view(text, length);
+}
+
 uint32_t ElementSize(const bson_iter_t& element) {
   return 1 + bson_iter_key_len(&element) + 1 + ValueSize(element);
 }

@@ -63,13 +63,8 @@ bool CMyCBson::FindValue(const char* name, bson_iter_t* value) const {
 std::string CMyCBson::GetString(const char* name) const {
   try {
     bson_iter_t value;
-    if (!FindValue(name, &value) || bson_iter_type_unsafe(&value) != BSON_TYPE_UTF8) {
-      return std::string();
-    }
-    // The element was checked by bson_iter_next (see reading/bson_view.cc).
-    size_t length = 0;
-    const char* text = bson_iter_utf8_unsafe(&value, &length);
-    return std::string(text, length);
+    if (!FindValue(name, &value)) return std::string();
+    return std::string(StringValue(value));
   } catch (...) {
     return std::string();
   }
@@ -185,6 +180,14 @@ bool CMyCBson::HasDottedField(const char* name) const {
     return lookup_.FindDotted(ContainerBytes(element_), name, &found);
   }
   return false;
+}
+
+bool CMyCBson::FindTopLevel(const char* name, bson_iter_t* found) const {
+  return mode_ == Mode::kDocument && lookup_.FindField(document_, name, found);
+}
+
+bool CMyCBson::FindPath(const char* name, bson_iter_t* found) const {
+  return mode_ == Mode::kDocument && lookup_.FindDotted(document_, name, found);
 }
 
 bool CMyCBson::FindEnumerationSource(const char* name, DocumentBytes* source) const {
