@@ -14,14 +14,18 @@ bool SameName(const char* a, size_t a_length, const char* b, size_t b_length) {
 
 size_t FieldIndex::Hash(const char* name, size_t length) {
   // Names differ mostly in their length and their last bytes ("un1".."un9",
-  // "can_signalleft"/"can_signalright"); three bytes and the length spread
-  // them well enough, and equal hashes only cost a comparison.
-  const auto byte = [name](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(name[i])); };
+  // "can_signalleft"/"can_signalright"). Each of three bytes and the length
+  // is multiplied by its own odd constant and the product folded, so that
+  // names one digit apart land far apart rather than in one run of slots.
   if (length == 0) return 0;
-  size_t h = length;
-  h = h * 31 + byte(0);
-  h = h * 31 + byte(length / 2);
-  h = h * 31 + byte(length - 1);
+  const auto byte = [name](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(name[i])); };
+  uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
+  h ^= byte(0) * 0x85EBCA77u;
+  h ^= byte(length / 2) * 0xC2B2AE3Du;
+  h ^= byte(length - 1) * 0x27D4EB2Fu;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 13;
   return h & (kSlots - 1);
 }
 
@@ -29,6 +33,7 @@ void FieldIndex::Build(const DocumentBytes& doc) {
   doc_ = doc;
   built_ = true;
   scans_ = false;
+  dotted_names_ = false;
   count_ = 0;
   std::memset(slots_, 0, sizeof(slots_));
   bson_iter_t iter;
@@ -52,6 +57,7 @@ void FieldIndex::Build(const DocumentBytes& doc) {
       slot = (slot + 1) & (kSlots - 1);
     }
     if (repeated) continue;
+    if (std::memchr(key, '.', length) != nullptr) dotted_names_ = true;
     keys_[count_] = key;
     key_lengths_[count_] = length;
     entries_[count_].iter = iter;
@@ -122,14 +128,21 @@ bool FieldLookup::FindHead(const DocumentBytes& doc, const FieldIndex& index, co
 bool FieldLookup::FindDotted(const DocumentBytes& doc, const char* name, bson_iter_t* found) {
   DocumentBytes current = doc;
   const char* rest = name;
+  size_t length = std::strlen(rest);
   for (;;) {
     const FieldIndex& index = IndexOf(current);
-    const size_t length = std::strlen(rest);
-    if (index.Find(rest, length, found)) return true;
     const char* dot = static_cast<const char*>(std::memchr(rest, '.', length));
+    // A name with a '.' can only be the name of an element whose name has one.
+    if ((dot == nullptr || index.MayHoldDottedNames()) && index.Find(rest, length, found)) {
+      return true;
+    }
     if (dot == nullptr) return false;
-    if (!FindHead(current, index, rest, static_cast<size_t>(dot - rest), &current)) return false;
+    const size_t head_length = static_cast<size_t>(dot - rest);
+    DocumentBytes container;
+    if (!FindHead(current, index, rest, head_length, &container)) return false;
+    current = container;
     rest = dot + 1;
+    length -= head_length + 1;
   }
 }
 

@@ -39,6 +39,9 @@ class FieldIndex {
   }
   // The first element whose name is the length bytes at name. REQUIRES: built().
   bool Find(const char* name, size_t length, bson_iter_t* found) const;
+  // False when no element name holds a '.', so that no dotted name can be
+  // an element's name. REQUIRES: built().
+  bool MayHoldDottedNames() const { return scans_ || dotted_names_; }
 
  private:
   static constexpr size_t kSlots = 128;  // a power of two, well above kCapacity
@@ -50,6 +53,7 @@ class FieldIndex {
   DocumentBytes doc_;
   bool built_ = false;
   bool scans_ = false;  // more than kCapacity elements
+  bool dotted_names_ = false;  // some indexed name holds a '.'
   size_t count_ = 0;
   uint8_t slots_[kSlots];  // entry number + 1; 0 is an empty slot
   const char* keys_[kCapacity];
