@@ -341,7 +341,8 @@ void PrintRatios(double pause_ms) {
                 row.figures.peak_mib / basis);
   }
   // Growth: the time per record of n days against that of one day.
-  for (const char* prefix : {"write ConvertBBKStructToBsonFile_BWC, ", "read ConvertJsonFileToBBkStructEx, "}) {
+  for (const char* prefix :
+       {"write ConvertBBKStructToBsonFile_BWC, ", "read ConvertJsonFileToBBkStructEx, "}) {
     const Row* one = Find(std::string(prefix) + "1 day");
     if (one == nullptr) continue;
     for (int n : {2, 4}) {
@@ -364,7 +365,8 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--days" && i + 1 < argc) {
       options.days.clear();
       for (const char* p = argv[++i]; *p != '\0';) {
-        options.days.push_back(std::max(1, std::min(4, static_cast<int>(std::strtol(p, nullptr, 10)))));
+        const int days = static_cast<int>(std::strtol(p, nullptr, 10));
+        options.days.push_back(std::max(1, std::min(4, days)));
         const char* comma = std::strchr(p, ',');
         p = comma != nullptr ? comma + 1 : p + std::strlen(p);
       }

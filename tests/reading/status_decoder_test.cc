@@ -188,7 +188,8 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
           "can_tacholink": 2, "can_keyposition": 255, "can_canswitch_bValidKey": 1,
           "can_speed": 5})",
       R"({"gpstime": "2016-03-05 07:08:09", "alarm.acc": 1, "alarm": {"acc": 0, "sensor": 1,
-          "sensor": 0, "user2": 1, "un2": 5, "un3": "x", "un3": "y", "btpress": 1, "un9": "NINE"}})",
+          "sensor": 0, "user2": 1, "un2": 5, "un3": "x", "un3": "y", "btpress": 1,
+          "un9": "NINE"}})",
       R"({"gpstime": "2016-03-05 07:08:09", "alarm": [0, 0, 0, 0, 0, 0, 0, 1, 1]})",
       R"({"gpstime": "2016-03-05 07:08:09", "alarm": 5, "alarms": [{"type": 26,
           "from": "2016-03-05 07:08:09", "to": "2016-03-05 07:09:09"}]})",
@@ -203,7 +204,8 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
       const Decoded own = DecodeItems(std::string(c) + "," + c, selector);
       const std::vector<std::string> own_log = log.lines();
       log.Clear();
-      const Decoded other = DecodeItems(std::string(c) + "," + c, selector, &DecodeThroughForwarding);
+      const Decoded other =
+          DecodeItems(std::string(c) + "," + c, selector, &DecodeThroughForwarding);
       EXPECT_EQ(log.lines(), own_log);
       ASSERT_EQ(other.status.size(), own.status.size());
       for (size_t i = 0; i < own.status.size(); ++i) {
