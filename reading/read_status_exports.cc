@@ -129,10 +129,24 @@ bool ReadStatusFileEx(const char* path, const StatusTargets& targets,
   return ReadPersonnel(file, decoded, people, stop);
 }
 
+// Checks the one required vector, then reads under the export guard with the
+// host's vectors gathered for the call.
+template <typename Read>
+bool GuardedStatusRead(std::vector<StatusRecord>* status, int32_t* progress,
+                       std::vector<AlarmRecord>* alarms, std::vector<ObdRecord>* obd,
+                       std::vector<TransitBusRecord>* transit, std::vector<CarBusRecord>* car,
+                       Read&& read) {
+  if (status == nullptr) return false;
+  return GuardExport(false, [&] {
+    const StatusTargets targets(status, progress, alarms, obd, transit, car);
+    return read(targets);
+  });
+}
+
 }  // namespace
 }  // namespace bbkconv
 
-using bbkconv::GuardExport;
+using bbkconv::GuardedStatusRead;
 using bbkconv::StatusTargets;
 
 BBKCONV_API bool ConvertJsonBuffToBBkStruct(const uint8_t* stream, int32_t length,
@@ -142,11 +156,10 @@ BBKCONV_API bool ConvertJsonBuffToBBkStruct(const uint8_t* stream, int32_t lengt
                                             std::vector<ObdRecord>* obd,
                                             std::vector<TransitBusRecord>* transit,
                                             std::vector<CarBusRecord>* car) {
-  if (status == nullptr) return false;
-  return GuardExport(false, [&] {
-    const StatusTargets targets(status, progress, alarms, obd, transit, car);
-    return bbkconv::ReadStatusBuffer(stream, length, targets, stop, info);
-  });
+  return GuardedStatusRead(status, progress, alarms, obd, transit, car,
+                           [&](const StatusTargets& targets) {
+                             return bbkconv::ReadStatusBuffer(stream, length, targets, stop, info);
+                           });
 }
 
 BBKCONV_API bool ConvertJsonFileBuffToBBkStruct(const uint8_t* file, int32_t length,
@@ -156,11 +169,10 @@ BBKCONV_API bool ConvertJsonFileBuffToBBkStruct(const uint8_t* file, int32_t len
                                                 std::vector<ObdRecord>* obd,
                                                 std::vector<TransitBusRecord>* transit,
                                                 std::vector<CarBusRecord>* car) {
-  if (status == nullptr) return false;
-  return GuardExport(false, [&] {
-    const StatusTargets targets(status, progress, alarms, obd, transit, car);
-    return bbkconv::ReadStatusFileImage(file, length, targets, stop, info);
-  });
+  return GuardedStatusRead(status, progress, alarms, obd, transit, car,
+                           [&](const StatusTargets& targets) {
+                             return bbkconv::ReadStatusFileImage(file, length, targets, stop, info);
+                           });
 }
 
 BBKCONV_API bool ConvertJsonFileToBBkStruct(const std::string& path,
@@ -170,11 +182,10 @@ BBKCONV_API bool ConvertJsonFileToBBkStruct(const std::string& path,
                                             std::vector<ObdRecord>* obd,
                                             std::vector<TransitBusRecord>* transit,
                                             std::vector<CarBusRecord>* car) {
-  if (status == nullptr) return false;
-  return GuardExport(false, [&] {
-    const StatusTargets targets(status, progress, alarms, obd, transit, car);
-    return bbkconv::ReadStatusFile(path.c_str(), targets, stop, info);
-  });
+  return GuardedStatusRead(status, progress, alarms, obd, transit, car,
+                           [&](const StatusTargets& targets) {
+                             return bbkconv::ReadStatusFile(path.c_str(), targets, stop, info);
+                           });
 }
 
 BBKCONV_API bool ConvertJsonFileToBBkStructEx(const char* path, std::vector<StatusRecord>* status,
@@ -185,9 +196,10 @@ BBKCONV_API bool ConvertJsonFileToBBkStructEx(const char* path, std::vector<Stat
                                               std::vector<ObdRecord>* obd,
                                               std::vector<TransitBusRecord>* transit,
                                               std::vector<CarBusRecord>* car) {
-  if (path == nullptr || status == nullptr) return false;
-  return GuardExport(false, [&] {
-    const StatusTargets targets(status, progress, alarms, obd, transit, car);
-    return bbkconv::ReadStatusFileEx(path, targets, people, stop, ranges, info);
-  });
+  if (path == nullptr) return false;
+  return GuardedStatusRead(status, progress, alarms, obd, transit, car,
+                           [&](const StatusTargets& targets) {
+                             return bbkconv::ReadStatusFileEx(path, targets, people, stop, ranges,
+                                                              info);
+                           });
 }

@@ -1,7 +1,5 @@
 #include "reading/stream_drivers.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -9,13 +7,12 @@
 
 #include "bbkconv/cbson.h"
 #include "platform/le_coding.h"
-#include "platform/local_text.h"
 #include "platform/log_line.h"
 #include "reading/decode_contexts.h"
 #include "reading/decoding_state.h"
 #include "reading/personnel_decoder.h"
 #include "reading/status_decoder.h"
-#include "records/fixed_text.h"
+#include "records/header_texts_decoder.h"
 
 namespace bbkconv {
 namespace {
@@ -34,6 +31,8 @@ bool FitsHeldBytes(const StreamBytes& stream) {
   return DecodeFixedInt32(stream.data) <= stream.held;
 }
 
+}  // namespace
+
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   std::unique_ptr<CBson> accessor(CreateBson());
   if (accessor == nullptr) return nullptr;
@@ -44,27 +43,7 @@ std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   return accessor;
 }
 
-// Copies at most max_bytes of text (and never more than the slot holds less
-// its NUL), then a NUL.
-template <size_t N>
-void CopyCut(const std::string& text, size_t max_bytes, char (&slot)[N]) {
-  CopyToSlot(std::string_view(text).substr(0, max_bytes), slot);
-}
-
-void EchoHeader(CBson& stream, HeaderInfo* info) {
-  std::memset(info, 0, sizeof(*info));
-  CopyCut(stream.GetString("cmp"), 23, info->cmp);
-  CopyCut(stream.GetString("terid"), 23, info->terminalId);
-  CopyCut(stream.GetString("dbv"), 39, info->dbv);
-  CopyCut(stream.GetString("dmcu"), 39, info->dmcu);
-  const std::string lce = stream.GetString("lce").substr(0, 15);
-  Utf8ToLocalText(lce.c_str(), info->lce, sizeof(info->lce));
-  char path[8];
-  for (int i = 0; i < 9; ++i) {
-    std::snprintf(path, sizeof(path), "io.%d", i);
-    CopyCut(stream.GetString(path), 15, info->inputNames[i]);
-  }
-}
+namespace {
 
 // Room for the records a stream can add, so that a day of records is
 // appended without moving the vector again and again. Only a capacity: a
@@ -100,7 +79,7 @@ bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& ou
   context.hkcan_out = out.car;
   accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
   LogLine(kAlarmCount, out.alarms->size());
-  if (out.header != nullptr) EchoHeader(*accessor, out.header);
+  if (out.header != nullptr) DecodeHeaderTexts(*accessor, out.header);
   return true;
 }
 

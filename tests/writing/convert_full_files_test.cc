@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/test_util.h"
+#include "tests/writing/record_samples.h"
 #include "tests/writing/written_file.h"
 
 namespace {
@@ -17,48 +18,18 @@ using bbkconv_test::MakeTime;
 using bbkconv_test::ParseJson;
 using bbkconv_test::ReadFileBytes;
 using bbkconv_test::WrittenFile;
+using bbkconv_test::Alarm;
+using bbkconv_test::AlarmDoc;
+using bbkconv_test::CompactSample;
+
+BwcEventRecord Event(uint8_t race) { return bbkconv_test::EventAt(MakeTime(2016, 3, 5, 7, 8, 9), race); }
+std::string EventDoc(int race) { return bbkconv_test::EventDocAt("2016-03-05 07:08:09", race); }
 
 StatusRecord Sample(uint16_t second) {
   StatusRecord r;
   std::memset(&r, 0, sizeof(r));
   r.time = MakeTime(2016, 3, 5, 7, 8, second);
   return r;
-}
-
-CompactStatusRecord CompactSample(uint16_t second, float voltage) {
-  CompactStatusRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.time = MakeTime(2016, 3, 5, 7, 8, second);
-  r.voltageValid = 1;
-  r.voltage = voltage;
-  return r;
-}
-
-AlarmRecord Alarm(uint16_t type) {
-  AlarmRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.from = MakeTime(2016, 3, 5, 6, 0, 0);
-  r.to = r.from;
-  r.type = type;
-  return r;
-}
-
-std::string AlarmDoc(uint16_t type) {
-  return R"({"type": )" + std::to_string(type) +
-         R"(, "from": "2016-03-05 06:00:00", "to": "2016-03-05 06:00:00", "bj": 0, "ch": 0, "step": 0, "utf8": 0, "ainfo": ""})";
-}
-
-BwcEventRecord Event(uint8_t race) {
-  BwcEventRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.time = MakeTime(2016, 3, 5, 7, 8, 9);
-  r.race = race;
-  return r;
-}
-
-std::string EventDoc(int race) {
-  return R"({"time": "2016-03-05 07:08:09", "race": )" + std::to_string(race) +
-         R"(, "mtype": 0, "stype": 0, "ctype": 0, "pid": "", "bwcs": "", "mdvrs": "", "vehicle": "", "did": "", "ekey": "", "kinfo": ""})";
 }
 
 PinfoRecord CaseRecord() {

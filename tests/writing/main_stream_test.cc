@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/test_util.h"
+#include "tests/writing/record_samples.h"
 
 namespace bbkconv {
 namespace {
@@ -14,6 +15,12 @@ namespace {
 using bbkconv_test::CanonicalFromJson;
 using bbkconv_test::CanonicalJson;
 using bbkconv_test::MakeTime;
+using bbkconv_test::Alarm;
+using bbkconv_test::AlarmDoc;
+
+CompactStatusRecord CompactSample(uint16_t second) { return bbkconv_test::CompactSample(second, 12.5f); }
+BwcEventRecord Event(uint8_t race) { return bbkconv_test::EventAt(MakeTime(16, 1, 2, 3, 4, 5), race); }
+std::string EventDoc(int race) { return bbkconv_test::EventDocAt("0016-01-02 03:04:05", race); }
 
 StatusRecord Sample(uint16_t second) {
   StatusRecord r;
@@ -25,42 +32,6 @@ StatusRecord Sample(uint16_t second) {
 
 std::string SampleDoc(uint16_t second, const std::string& rest) {
   return R"({"gpstime": "2016-03-05 07:08:0)" + std::to_string(second) + "\"" + rest + "}";
-}
-
-CompactStatusRecord CompactSample(uint16_t second) {
-  CompactStatusRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.time = MakeTime(2016, 3, 5, 7, 8, second);
-  r.voltageValid = 1;
-  r.voltage = 12.5f;
-  return r;
-}
-
-AlarmRecord Alarm(uint16_t type) {
-  AlarmRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.from = MakeTime(2016, 3, 5, 6, 0, 0);
-  r.to = r.from;
-  r.type = type;
-  return r;
-}
-
-std::string AlarmDoc(uint16_t type) {
-  return R"({"type": )" + std::to_string(type) +
-         R"(, "from": "2016-03-05 06:00:00", "to": "2016-03-05 06:00:00", "bj": 0, "ch": 0, "step": 0, "utf8": 0, "ainfo": ""})";
-}
-
-BwcEventRecord Event(uint8_t race) {
-  BwcEventRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.time = MakeTime(16, 1, 2, 3, 4, 5);
-  r.race = race;
-  return r;
-}
-
-std::string EventDoc(int race) {
-  return R"({"time": "0016-01-02 03:04:05", "race": )" + std::to_string(race) +
-         R"(, "mtype": 0, "stype": 0, "ctype": 0, "pid": "", "bwcs": "", "mdvrs": "", "vehicle": "", "did": "", "ekey": "", "kinfo": ""})";
 }
 
 ObdRecord Obd() {
