@@ -1,7 +1,9 @@
 #include "reading/stream_drivers.h"
 
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "bbkconv/cbson.h"
 #include "platform/le_coding.h"
@@ -41,6 +43,25 @@ std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   return accessor;
 }
 
+namespace {
+
+// Room for the records a stream can add, so that a day of records is
+// appended without moving the vector again and again. Only a capacity: a
+// count too large for memory, or above the limit, leaves the vector to grow
+// as it goes.
+constexpr int32_t kMaxReservedRecords = 1 << 20;
+
+template <typename Record>
+void ReserveForItems(int32_t items, std::vector<Record>* records) {
+  if (items <= 0 || items > kMaxReservedRecords) return;
+  try {
+    records->reserve(records->size() + static_cast<size_t>(items));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
 bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
                         const uint8_t* stop) {
   LogLine(kBeginStatus, TimeFilterSize());
@@ -50,6 +71,7 @@ bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& ou
   context.status_out = out.status;
   context.progress.progress = out.progress;
   context.progress.total = accessor->GetCount("bson");
+  ReserveForItems(context.progress.total, out.status);
   context.format_selector = out.format_selector;
   context.alarm_out = out.alarms;
   context.obd_out = out.obd;
@@ -70,6 +92,7 @@ bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& 
   context.status_out = out.status;
   context.progress.progress = out.progress;
   context.progress.total = accessor->GetCount("bson");
+  ReserveForItems(context.progress.total, out.status);
   context.alarm_out = out.alarms;
   context.bwc_out = out.events;
   accessor->ForEach("bson", &DecodeCompactStatusRecord, reinterpret_cast<uintptr_t>(&context),
