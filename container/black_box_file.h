@@ -74,6 +74,11 @@ class BlackBoxFile {
   // buffer, or a byte could not be written.
   bool AppendStream(const uint8_t* stream, uint32_t length, uint32_t size, int32_t stream_kind,
                     const char* path);
+  // As AppendStream, writing the file into output, an open empty file, and
+  // leaving it open. Returns false when the directory does not fit the
+  // buffer or a byte could not be written.
+  bool AppendStreamTo(File* output, const uint8_t* stream, uint32_t length, uint32_t size,
+                      int32_t stream_kind);
 
   // Reading. The object keeps the whole file in its buffer while it lives
   // and decodes streams from that copy. Every failure logs its reason
@@ -136,6 +141,9 @@ class BlackBoxFile {
   // Adds the header keys shared by every version: texts, "st"/"et", "io".
   void AddCommonHeaderKeys(Json::Value* header) const;
   bool IsDirectoryVersion() const;
+  // True when the append_* directory names only bytes of the buffer and
+  // there is room for one more stream.
+  bool CanAppend() const;
 
   // Reading helpers shared by the parse operations and stream replacement.
   static bool ReadWholeFile(File* input, std::vector<uint8_t>* bytes);

@@ -275,7 +275,7 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
   const int32_t decoded_size = bsize[index];
   std::unique_ptr<uint8_t[]> bytes;
   if (IsAcceptedDecodedSize(decoded_size)) {
-    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded_size) + 1]());
+    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded_size) + 1]);
   }
   if (bytes == nullptr) {
     LogLine(kMemoryAllowFailed);
@@ -286,6 +286,10 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
     LogLine(kGzipExtractFailed);
     return false;
   }
+  // The buffer reads as zeroed before decoding: the bytes the member did not
+  // fill, and the one after the decoded size, are zero. Zeroing only those
+  // spares a pass over a day's document.
+  std::memset(bytes.get() + capacity, 0, static_cast<size_t>(decoded_size) + 1 - capacity);
   *out = std::move(bytes);
   *length = static_cast<int32_t>(capacity);
   return true;

@@ -93,20 +93,36 @@ bool BlackBoxFile::FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t
   return WriteContainer(&file_, layout, pieces) && file_.Flush();
 }
 
-bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t size,
-                                int32_t stream_kind, const char* path) {
-  const int old_count = stream_count;
-  if (old_count < 0 || old_count >= kMaxStreams) return false;
+bool BlackBoxFile::CanAppend() const {
+  if (stream_count < 0 || stream_count >= kMaxStreams) return false;
   // The old streams are copied by their directory, never by a position
   // assumed from the header area, so no byte outside the buffer is read.
-  std::vector<StreamPiece> pieces;
-  for (int j = 0; j < old_count; ++j) {
+  for (int j = 0; j < stream_count; ++j) {
     const int64_t start = append_spos[j];
     const int64_t end = append_epos[j];
     if (start < 0 || end < start || end > static_cast<int64_t>(buffer_.size())) return false;
+  }
+  return true;
+}
+
+bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t size,
+                                int32_t stream_kind, const char* path) {
+  // A directory that cannot be copied leaves the file at path untouched.
+  if (!CanAppend()) return false;
+  File output;
+  if (!output.OpenTruncated(path)) return false;
+  return AppendStreamTo(&output, stream, length, size, stream_kind) && output.Close();
+}
+
+bool BlackBoxFile::AppendStreamTo(File* output, const uint8_t* stream, uint32_t length,
+                                  uint32_t size, int32_t stream_kind) {
+  if (!CanAppend()) return false;
+  const int old_count = stream_count;
+  std::vector<StreamPiece> pieces;
+  for (int j = 0; j < old_count; ++j) {
     StreamPiece piece;
-    piece.bytes = buffer_.data() + start;
-    piece.length = static_cast<uint32_t>(end - start);
+    piece.bytes = buffer_.data() + append_spos[j];
+    piece.length = static_cast<uint32_t>(append_epos[j] - append_spos[j]);
     piece.entry = DirectoryEntry(ziptype, kind[j], append_assize[j], append_bsize[j]);
     pieces.push_back(piece);
   }
@@ -116,16 +132,14 @@ bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t
   added.entry = DirectoryEntry(ziptype, stream_kind, length, size);
   pieces.push_back(added);
 
-  File output;
-  if (!output.OpenTruncated(path)) return false;
   Json::Value header(Json::objectValue);
   AddCommonHeaderKeys(&header);
   const HeaderLayout layout =
       LayOutDirectoryHeader(&header, &pieces, HeaderAreaForStreams(pieces.size()));
-  if (!WriteContainer(&output, layout, pieces)) return false;
+  if (!WriteContainer(output, layout, pieces)) return false;
   header_ = header;
   stream_count = old_count + 1;
-  return output.Close();
+  return true;
 }
 
 bool BlackBoxFile::Close() {

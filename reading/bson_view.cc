@@ -125,8 +125,12 @@ bool FindDotted(const DocumentBytes& doc, const char* name, bson_iter_t* found) 
   }
 }
 
+// Every iterator handed to the readers below sits on an element that
+// bson_iter_next has already checked to lie within its document, so the
+// element's type and value are read without libbson checking them again.
 bool HoldsContainer(const bson_iter_t& element) {
-  return BSON_ITER_HOLDS_DOCUMENT(&element) || BSON_ITER_HOLDS_ARRAY(&element);
+  const bson_type_t type = bson_iter_type_unsafe(&element);
+  return type == BSON_TYPE_DOCUMENT || type == BSON_TYPE_ARRAY;
 }
 
 DocumentBytes ContainerBytes(const bson_iter_t& element) {
@@ -140,38 +144,45 @@ DocumentBytes ContainerBytes(const bson_iter_t& element) {
 }
 
 bool HoldsNumber(const bson_iter_t& element) {
-  return BSON_ITER_HOLDS_DOUBLE(&element) || BSON_ITER_HOLDS_INT32(&element) ||
-         BSON_ITER_HOLDS_INT64(&element);
+  const bson_type_t type = bson_iter_type_unsafe(&element);
+  return type == BSON_TYPE_DOUBLE || type == BSON_TYPE_INT32 || type == BSON_TYPE_INT64;
 }
 
 int32_t NumberAsInt32(const bson_iter_t& element) {
-  switch (bson_iter_type(&element)) {
+  switch (bson_iter_type_unsafe(&element)) {
     case BSON_TYPE_DOUBLE: {
-      const double value = bson_iter_double(&element);
+      const double value = bson_iter_double_unsafe(&element);
       // The value the 32-bit platform's conversion gave for such doubles.
       if (!TruncatesIntoInt32(value)) return INT32_MIN;
       return static_cast<int32_t>(value);
     }
     case BSON_TYPE_INT32:
-      return bson_iter_int32(&element);
+      return bson_iter_int32_unsafe(&element);
     case BSON_TYPE_INT64:
-      return static_cast<int32_t>(static_cast<uint32_t>(bson_iter_int64(&element)));
+      return static_cast<int32_t>(static_cast<uint32_t>(bson_iter_int64_unsafe(&element)));
     default:
       return 0;
   }
 }
 
 double NumberAsDouble(const bson_iter_t& element) {
-  switch (bson_iter_type(&element)) {
+  switch (bson_iter_type_unsafe(&element)) {
     case BSON_TYPE_DOUBLE:
-      return bson_iter_double(&element);
+      return bson_iter_double_unsafe(&element);
     case BSON_TYPE_INT32:
-      return bson_iter_int32(&element);
+      return bson_iter_int32_unsafe(&element);
     case BSON_TYPE_INT64:
-      return static_cast<double>(bson_iter_int64(&element));
+      return static_cast<double>(bson_iter_int64_unsafe(&element));
     default:
       return 0.0;
   }
+}
+
+std::string_view StringValue(const bson_iter_t& element) {
+  if (bson_iter_type_unsafe(&element) != BSON_TYPE_UTF8) return std::string_view();
+  size_t length = 0;
+  const char* text = bson_iter_utf8_unsafe(&element, &length);
+  return std::string_view(text, length);
 }
 
 uint32_t ElementSize(const bson_iter_t& element) {

@@ -13,6 +13,7 @@
 #include <bson/bson.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "container/file_format.h"
 
@@ -78,6 +79,9 @@ int32_t NumberAsInt32(const bson_iter_t& element);
 // A double unchanged, a 32-bit integer exactly, a 64-bit integer as the
 // nearest double; 0.0 for every other type.
 double NumberAsDouble(const bson_iter_t& element);
+
+// The text of a string element (0x02); empty for every other type.
+std::string_view StringValue(const bson_iter_t& element);
 
 // The size in bytes of the whole element at element: type byte, name, value.
 uint32_t ElementSize(const bson_iter_t& element);

@@ -45,11 +45,14 @@ CBson* CMyCBson::Assign(const CBson* other) {
   owner_ = source->owner_;
   element_ = source->element_;
   element_start_ = source->element_start_;
+  lookup_.Reset();
   return this;
 }
 
 bool CMyCBson::FindValue(const char* name, bson_iter_t* value) const {
-  if (mode_ == Mode::kDocument && name != nullptr) return FindDotted(document_, name, value);
+  if (mode_ == Mode::kDocument && name != nullptr) {
+    return lookup_.FindDotted(document_, name, value);
+  }
   if (mode_ == Mode::kElement && name == nullptr) {
     *value = element_;
     return true;
@@ -60,10 +63,8 @@ bool CMyCBson::FindValue(const char* name, bson_iter_t* value) const {
 std::string CMyCBson::GetString(const char* name) const {
   try {
     bson_iter_t value;
-    if (!FindValue(name, &value) || !BSON_ITER_HOLDS_UTF8(&value)) return std::string();
-    uint32_t length = 0;
-    const char* text = bson_iter_utf8(&value, &length);
-    return std::string(text, length);
+    if (!FindValue(name, &value)) return std::string();
+    return std::string(StringValue(value));
   } catch (...) {
     return std::string();
   }
@@ -85,8 +86,8 @@ double CMyCBson::GetDouble(const char* name) const {
 
 CBson* CMyCBson::GetObject(const char* name) const {
   bson_iter_t found;
-  if (mode_ != Mode::kDocument || name == nullptr || !FindDotted(document_, name, &found) ||
-      !HoldsContainer(found)) {
+  if (mode_ != Mode::kDocument || name == nullptr ||
+      !lookup_.FindDotted(document_, name, &found) || !HoldsContainer(found)) {
     return nullptr;
   }
   return new (std::nothrow) CMyCBson(ContainerBytes(found), owner_);
@@ -117,7 +118,7 @@ int32_t CMyCBson::GetCount(const char* name) const {
   if (mode_ != Mode::kDocument) return 0;
   if (name == nullptr) return CountElements(document_);
   bson_iter_t found;
-  if (!FindDotted(document_, name, &found) || !HoldsContainer(found)) return 0;
+  if (!lookup_.FindDotted(document_, name, &found) || !HoldsContainer(found)) return 0;
   return CountElements(ContainerBytes(found));
 }
 
@@ -131,6 +132,7 @@ bool CMyCBson::LoadJson(const char* json, int32_t) {
     mode_ = Mode::kDocument;
     document_ = bytes;
     owner_ = std::move(parsed);
+    lookup_.Reset();
     return true;
   } catch (...) {
     return false;
@@ -156,15 +158,16 @@ bool CMyCBson::LoadBuffer(const uint8_t* bson, int32_t) {
   mode_ = Mode::kDocument;
   document_ = DocumentBytes{bson, static_cast<uint32_t>(declared)};
   owner_.reset();
+  lookup_.Reset();
   return true;
 }
 
 bool CMyCBson::HasField(const char* name) const {
   if (name == nullptr) return false;
   bson_iter_t found;
-  if (mode_ == Mode::kDocument) return FindField(document_, name, &found);
+  if (mode_ == Mode::kDocument) return lookup_.FindField(document_, name, &found);
   if (mode_ == Mode::kElement && HoldsContainer(element_)) {
-    return FindField(ContainerBytes(element_), name, &found);
+    return lookup_.FindField(ContainerBytes(element_), name, &found);
   }
   return false;
 }
@@ -172,11 +175,19 @@ bool CMyCBson::HasField(const char* name) const {
 bool CMyCBson::HasDottedField(const char* name) const {
   if (name == nullptr) return false;
   bson_iter_t found;
-  if (mode_ == Mode::kDocument) return FindDotted(document_, name, &found);
+  if (mode_ == Mode::kDocument) return lookup_.FindDotted(document_, name, &found);
   if (mode_ == Mode::kElement && HoldsContainer(element_)) {
-    return FindDotted(ContainerBytes(element_), name, &found);
+    return lookup_.FindDotted(ContainerBytes(element_), name, &found);
   }
   return false;
+}
+
+bool CMyCBson::FindTopLevel(const char* name, bson_iter_t* found) const {
+  return mode_ == Mode::kDocument && lookup_.FindField(document_, name, found);
+}
+
+bool CMyCBson::FindPath(const char* name, bson_iter_t* found) const {
+  return mode_ == Mode::kDocument && lookup_.FindDotted(document_, name, found);
 }
 
 bool CMyCBson::FindEnumerationSource(const char* name, DocumentBytes* source) const {
@@ -189,7 +200,7 @@ bool CMyCBson::FindEnumerationSource(const char* name, DocumentBytes* source) co
     return true;
   }
   bson_iter_t found;
-  if (!FindDotted(document_, name, &found) || !HoldsContainer(found)) return false;
+  if (!lookup_.FindDotted(document_, name, &found) || !HoldsContainer(found)) return false;
   *source = ContainerBytes(found);
   return true;
 }

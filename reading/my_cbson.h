@@ -11,6 +11,7 @@
 
 #include "bbkconv/cbson.h"
 #include "reading/bson_view.h"
+#include "reading/field_lookup.h"
 #include "reading/owned_bson.h"
 
 namespace bbkconv {
@@ -59,6 +60,15 @@ class CMyCBson final : public CBson {
                  uintptr_t second) const override;
   bool ToString(std::string* out) const override;
 
+  // For the library's decoders, which need a field's presence and value
+  // from one lookup. In document mode: the element HasField (FindTopLevel)
+  // or HasDottedField (FindPath) finds for name, which is the element every
+  // getter reads for it; false otherwise. False in the other modes.
+  // REQUIRES: name is not null.
+  bool IsDocumentMode() const { return mode_ == Mode::kDocument; }
+  bool FindTopLevel(const char* name, bson_iter_t* found) const;
+  bool FindPath(const char* name, bson_iter_t* found) const;
+
  private:
   enum class Mode { kArray, kDocument, kElement };
 
@@ -78,6 +88,8 @@ class CMyCBson final : public CBson {
   std::shared_ptr<const OwnedBson> owner_;
   bson_iter_t element_{};
   const uint8_t* element_start_ = nullptr;
+  // Indexes of the documents looked up, kept while the bytes stay the same.
+  mutable FieldLookup lookup_;
 };
 
 }  // namespace bbkconv

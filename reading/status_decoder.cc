@@ -10,6 +10,7 @@
 #include "reading/bwc_event_decoder.h"
 #include "reading/decoding_state.h"
 #include "reading/item_fields.h"
+#include "reading/item_reads.h"
 #include "records/status_encoder.h"
 
 namespace bbkconv {
@@ -34,102 +35,121 @@ int32_t AlarmTypeOfBit(int bit) {
   }
 }
 
-bool HasItems(CBson& item, const char* name) {
-  return item.HasField(name) && item.GetCount(name) > 0;
+bool HasItems(ItemReads& item, const char* name) {
+  return item.Has(name) && item.item().GetCount(name) > 0;
 }
 
 template <typename Vector>
-void DecodeArray(CBson& item, const char* name, void (*decoder)(CBson*, uintptr_t), Vector* out) {
+void DecodeArray(ItemReads& item, const char* name, void (*decoder)(CBson*, uintptr_t),
+                 Vector* out) {
   if (out != nullptr && HasItems(item, name)) {
-    item.ForEach(name, decoder, reinterpret_cast<uintptr_t>(out), nullptr);
+    item.item().ForEach(name, decoder, reinterpret_cast<uintptr_t>(out), nullptr);
   }
 }
 
-bool PositiveAt(CBson& item, const std::string& path) {
-  return item.HasDottedField(path.c_str()) && item.GetInt(path.c_str()) > 0;
-}
+// "Present with a value above 0": a missing path reads as 0, so one lookup
+// answers both.
+bool PositiveAt(ItemReads& item, const char* path) { return item.IntAt(path) > 0; }
+
+// The dotted paths of the alarm object, spelled out once: bit j's name
+// (kAlarmBitNames), "userN" and "unN" for inputs 1 to 8.
+constexpr const char* kAlarmBitPaths[kAlarmBitCount] = {
+    "alarm.sensor", "alarm.acc", "alarm.speedhigh", "alarm.speedlow", "alarm.temphigh",
+    "alarm.templow", "alarm.7", "alarm.8", "alarm.9", "alarm.10", "alarm.11", "alarm.12",
+    "alarm.Ign"};
+constexpr const char* kInputAlarmPaths[kInputCount - 1] = {
+    "alarm.user1", "alarm.user2", "alarm.user3", "alarm.user4",
+    "alarm.user5", "alarm.user6", "alarm.user7", "alarm.user8"};
+constexpr const char* kInputNamePaths[kInputCount - 1] = {
+    "alarm.un1", "alarm.un2", "alarm.un3", "alarm.un4",
+    "alarm.un5", "alarm.un6", "alarm.un7", "alarm.un8"};
 
 // The g-sensor and temperature values, read before the time checks.
 template <typename Record>
-void DecodeSensors(CBson& item, Record* r) {
-  if (item.HasField("x") || item.HasField("y") || item.HasField("z")) {
-    r->gx = static_cast<float>(item.GetDouble("x"));
-    r->gy = static_cast<float>(item.GetDouble("y"));
-    r->gz = static_cast<float>(item.GetDouble("z"));
+void DecodeSensors(ItemReads& item, Record* r) {
+  double x = 0.0, y = 0.0, z = 0.0;
+  const bool has_x = item.Double("x", &x);
+  const bool has_y = item.Double("y", &y);
+  const bool has_z = item.Double("z", &z);
+  if (has_x || has_y || has_z) {
+    r->gx = static_cast<float>(x);
+    r->gy = static_cast<float>(y);
+    r->gz = static_cast<float>(z);
     r->gsensorValid = 1;
   }
-  if (item.HasField("temp_terin")) {
-    r->tempIn = static_cast<float>(item.GetDouble("temp_terin"));
+  double value = 0.0;
+  if (item.Double("temp_terin", &value)) {
+    r->tempIn = static_cast<float>(value);
     r->tempInValid = 1;
   }
-  if (item.HasField("temp_carout")) {
-    r->tempOut = static_cast<float>(item.GetDouble("temp_carout"));
+  if (item.Double("temp_carout", &value)) {
+    r->tempOut = static_cast<float>(value);
     r->tempOutValid = 1;
   }
 }
 
 template <typename Record>
-void DecodeMotion(CBson& item, Record* r) {
-  if (item.HasField("cspeed")) {
-    r->cspeed = static_cast<uint16_t>(item.GetInt("cspeed"));
+void DecodeMotion(ItemReads& item, Record* r) {
+  int32_t number = 0;
+  double value = 0.0;
+  if (item.Int("cspeed", &number)) {
+    r->cspeed = static_cast<uint16_t>(number);
     r->cspeedValid = 1;
   }
-  if (item.HasField("voltage")) {
-    r->voltage = static_cast<float>(item.GetDouble("voltage"));
+  if (item.Double("voltage", &value)) {
+    r->voltage = static_cast<float>(value);
     r->voltageValid = 1;
   }
-  if (item.HasField("speed") && item.HasField("gps")) {
-    r->speed = static_cast<uint16_t>(item.GetInt("speed"));
-    r->direction = static_cast<uint16_t>(item.GetInt("direction"));
-    r->gps1 = item.GetDouble("gps.1");
-    r->gps0 = item.GetDouble("gps.0");
+  if (item.Int("speed", &number) && item.Has("gps")) {
+    r->speed = static_cast<uint16_t>(number);
+    r->direction = static_cast<uint16_t>(item.item().GetInt("direction"));
+    r->gps1 = item.item().GetDouble("gps.1");
+    r->gps0 = item.item().GetDouble("gps.0");
     r->gpsValid = 1;
   }
 }
 
-void DecodeVehicleBusKeys(CBson& item, StatusRecord* r) {
-  if (item.HasField("can_unitspeed")) {
-    r->canUnitSpeed = static_cast<uint8_t>(item.GetInt("can_unitspeed"));
+// "can_tacholink", "can_keyposition" and "can_canswitch_bValidKey" are
+// looked up as dotted paths; holding no '.', they are found as top-level
+// names like the others.
+void DecodeVehicleBusKeys(ItemReads& item, StatusRecord* r) {
+  int32_t v = 0;
+  if (item.Int("can_unitspeed", &v)) {
+    r->canUnitSpeed = static_cast<uint8_t>(v);
     r->canValid = 1;
     r->gpsValid = 1;
   }
-  if (item.HasField("can_speed")) {
-    r->canSpeed = static_cast<uint16_t>(item.GetInt("can_speed"));
+  if (item.Int("can_speed", &v)) {
+    r->canSpeed = static_cast<uint16_t>(v);
     r->cspeedType = 1;
   }
-  if (item.HasField("can_headlight")) r->canHeadlight = static_cast<uint8_t>(item.GetInt("can_headlight"));
-  if (item.HasField("can_signalleft")) r->canSignalLeft = static_cast<uint8_t>(item.GetInt("can_signalleft"));
-  if (item.HasField("can_signalright")) {
-    r->canSignalRight = static_cast<uint8_t>(item.GetInt("can_signalright"));
-  }
-  if (item.HasField("can_brakebrive")) r->canBrake = static_cast<uint8_t>(item.GetInt("can_brakebrive"));
-  if (item.HasField("can_odometershort")) {
-    r->canOdometerShort = static_cast<uint16_t>(item.GetInt("can_odometershort"));
-  }
-  if (item.HasField("can_odoemeterwhole")) {
-    const uint32_t whole = static_cast<uint32_t>(item.GetInt("can_odoemeterwhole"));
+  if (item.Int("can_headlight", &v)) r->canHeadlight = static_cast<uint8_t>(v);
+  if (item.Int("can_signalleft", &v)) r->canSignalLeft = static_cast<uint8_t>(v);
+  if (item.Int("can_signalright", &v)) r->canSignalRight = static_cast<uint8_t>(v);
+  if (item.Int("can_brakebrive", &v)) r->canBrake = static_cast<uint8_t>(v);
+  if (item.Int("can_odometershort", &v)) r->canOdometerShort = static_cast<uint16_t>(v);
+  if (item.Int("can_odoemeterwhole", &v)) {
+    const uint32_t whole = static_cast<uint32_t>(v);
     r->canOdometer = (r->canOdometer & 0x80000000u) | (whole & 0x7FFFFFFFu);
   }
-  if (item.HasField("can_bValidWhole")) {
-    const uint32_t valid = static_cast<uint32_t>(item.GetInt("can_bValidWhole")) & 1u;
+  if (item.Int("can_bValidWhole", &v)) {
+    const uint32_t valid = static_cast<uint32_t>(v) & 1u;
     r->canOdometer = (r->canOdometer & 0x7FFFFFFFu) | (valid << 31);
   }
-  if (item.HasDottedField("can_tacholink")) {
-    r->canTachoLink = static_cast<uint8_t>(item.GetInt("can_tacholink"));
-  }
-  if (item.HasDottedField("can_keyposition")) {
-    const uint8_t position = static_cast<uint8_t>(item.GetInt("can_keyposition")) & 0x7F;
+  if (item.Int("can_tacholink", &v)) r->canTachoLink = static_cast<uint8_t>(v);
+  if (item.Int("can_keyposition", &v)) {
+    const uint8_t position = static_cast<uint8_t>(v) & 0x7F;
     r->canKey = static_cast<uint8_t>((r->canKey & 0x80) | position);
   }
-  if (item.HasDottedField("can_canswitch_bValidKey")) {
-    const uint8_t valid = static_cast<uint8_t>(item.GetInt("can_canswitch_bValidKey")) & 1;
+  if (item.Int("can_canswitch_bValidKey", &v)) {
+    const uint8_t valid = static_cast<uint8_t>(v) & 1;
     r->canKey = static_cast<uint8_t>((r->canKey & 0x7F) | (valid << 7));
   }
 }
 
-bool UsesAlarmObjectForm(CBson& item, int32_t format_selector) {
-  const bool has_object = item.HasField("alarm");
-  const bool has_array = item.HasField("alarms");
+bool UsesAlarmObjectForm(ItemReads& item, int32_t format_selector) {
+  const bool has_object = item.Has("alarm");
+  const bool has_array = item.Has("alarms");
   if (has_object && !has_array) return true;
   if (has_array && !has_object) return false;
   return format_selector < kObjectFormSelectorLimit;
@@ -148,7 +168,7 @@ void PutInputInAlarm(int index, StatusRecord* r) {
 
 // The alarm-object form: alarm bits, inputs 1 to 8 ("userN", "unN") and
 // input 9, the button ("btevent1", "btpress", "un9").
-void DecodeAlarmObject(CBson& item, const AlarmRecord& alarm, StatusRecord* r,
+void DecodeAlarmObject(ItemReads& item, const AlarmRecord& alarm, StatusRecord* r,
                        std::vector<AlarmRecord>* alarms) {
   constexpr int kButton = kInputCount - 1;
   for (const char* key : {"alarm.btevent1", "alarm.btpress"}) {
@@ -160,30 +180,27 @@ void DecodeAlarmObject(CBson& item, const AlarmRecord& alarm, StatusRecord* r,
   if (r->inputLevel[kButton] == 0) r->inputAlarmLevel[kButton] = 1;
   const bool button_in_alarm =
       r->inputsValid != 0 && r->inputLevel[kButton] == r->inputAlarmLevel[kButton];
-  if (button_in_alarm && item.HasDottedField("alarm.un9")) {
-    const std::string name = item.GetString("alarm.un9");
+  std::string name;
+  if (button_in_alarm && item.Text("alarm.un9", &name)) {
     CopyToSlot(std::string_view(name).substr(0, kButtonNameLength), r->inputNames[kButton]);
   }
   for (int bit = 0; bit < kAlarmBitCount; ++bit) {
-    if (!PositiveAt(item, std::string("alarm.") + kAlarmBitNames[bit])) continue;
+    if (!PositiveAt(item, kAlarmBitPaths[bit])) continue;
     r->alarmBits |= 1u << bit;
     if (AlarmTypeOfBit(bit) != 0) AppendAlarm(alarm, static_cast<uint16_t>(AlarmTypeOfBit(bit)), alarms);
   }
-  char path[24];
   for (int input = 1; input < kInputCount; ++input) {
-    std::snprintf(path, sizeof(path), "alarm.user%d", input);
-    if (PositiveAt(item, path)) {
+    if (PositiveAt(item, kInputAlarmPaths[input - 1])) {
       PutInputInAlarm(input - 1, r);
       AppendAlarm(alarm, static_cast<uint16_t>(input + kInputAlarmTypeOffset), alarms);
     } else {
       r->inputAlarmLevel[input - 1] = 1;
     }
-    std::snprintf(path, sizeof(path), "alarm.un%d", input);
-    if (item.HasDottedField(path)) CopyToSlot(item.GetString(path), r->inputNames[input - 1]);
+    if (item.Text(kInputNamePaths[input - 1], &name)) CopyToSlot(name, r->inputNames[input - 1]);
   }
 }
 
-void DecodeAlarmArrayForm(CBson& item, StatusRecord* r, std::vector<AlarmRecord>* alarms) {
+void DecodeAlarmArrayForm(ItemReads& item, StatusRecord* r, std::vector<AlarmRecord>* alarms) {
   r->inputsValid = 0;
   for (int i = 0; i < kInputCount; ++i) {
     r->inputLevel[i] = 1;
@@ -214,7 +231,8 @@ void DecodeProgress::CountItem() {
   }
 }
 
-void DecodeStatus(CBson& item, StatusDecodeContext* context) {
+void DecodeStatus(CBson& accessor, StatusDecodeContext* context) {
+  ItemReads item(accessor);
   context->progress.CountItem();
   StatusRecord r;
   std::memset(&r, 0, sizeof(r));
@@ -223,9 +241,9 @@ void DecodeStatus(CBson& item, StatusDecodeContext* context) {
   DecodeSensors(item, &r);
   DecodeArray(item, "can", &DecodeTransitBusItem, context->can_out);
 
-  const std::string time_text = item.GetString("gpstime");
+  const std::string_view time_text = item.StringAt("gpstime");
   if (time_text.empty()) return;
-  ParseTimeText(time_text.c_str(), &r.time);
+  ParseTimeText(time_text.data(), &r.time);
   alarm.from = r.time;
   alarm.to = r.time;
   const int32_t key = TimeKey(r.time);
@@ -247,16 +265,17 @@ void DecodeStatus(CBson& item, StatusDecodeContext* context) {
   context->status_out->push_back(r);
 }
 
-void DecodeCompactStatus(CBson& item, CompactDecodeContext* context) {
+void DecodeCompactStatus(CBson& accessor, CompactDecodeContext* context) {
+  ItemReads item(accessor);
   context->progress.CountItem();
   CompactStatusRecord r;
   std::memset(&r, 0, sizeof(r));
   DecodeSensors(item, &r);
 
-  const std::string time_text = item.GetString("gpstime");
+  const std::string_view time_text = item.StringAt("gpstime");
   if (time_text.empty()) return;
   SYSTEMTIME time{};
-  ParseTimeText(time_text.c_str(), &time);
+  ParseTimeText(time_text.data(), &time);
   r.time = time;
   const int32_t key = TimeKey(time);
   const bool admitted = TimeInFilter(key);

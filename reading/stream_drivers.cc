@@ -1,19 +1,18 @@
 #include "reading/stream_drivers.h"
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "bbkconv/cbson.h"
 #include "platform/le_coding.h"
-#include "platform/local_text.h"
 #include "platform/log_line.h"
 #include "reading/decode_contexts.h"
 #include "reading/decoding_state.h"
 #include "reading/personnel_decoder.h"
 #include "reading/status_decoder.h"
-#include "records/fixed_text.h"
+#include "records/header_texts_decoder.h"
 
 namespace bbkconv {
 namespace {
@@ -32,6 +31,8 @@ bool FitsHeldBytes(const StreamBytes& stream) {
   return DecodeFixedInt32(stream.data) <= stream.held;
 }
 
+}  // namespace
+
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   std::unique_ptr<CBson> accessor(CreateBson());
   if (accessor == nullptr) return nullptr;
@@ -42,25 +43,20 @@ std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   return accessor;
 }
 
-// Copies at most max_bytes of text (and never more than the slot holds less
-// its NUL), then a NUL.
-template <size_t N>
-void CopyCut(const std::string& text, size_t max_bytes, char (&slot)[N]) {
-  CopyToSlot(std::string_view(text).substr(0, max_bytes), slot);
-}
+namespace {
 
-void EchoHeader(CBson& stream, HeaderInfo* info) {
-  std::memset(info, 0, sizeof(*info));
-  CopyCut(stream.GetString("cmp"), 23, info->cmp);
-  CopyCut(stream.GetString("terid"), 23, info->terminalId);
-  CopyCut(stream.GetString("dbv"), 39, info->dbv);
-  CopyCut(stream.GetString("dmcu"), 39, info->dmcu);
-  const std::string lce = stream.GetString("lce").substr(0, 15);
-  Utf8ToLocalText(lce.c_str(), info->lce, sizeof(info->lce));
-  char path[8];
-  for (int i = 0; i < 9; ++i) {
-    std::snprintf(path, sizeof(path), "io.%d", i);
-    CopyCut(stream.GetString(path), 15, info->inputNames[i]);
+// Room for the records a stream can add, so that a day of records is
+// appended without moving the vector again and again. Only a capacity: a
+// count too large for memory, or above the limit, leaves the vector to grow
+// as it goes.
+constexpr int32_t kMaxReservedRecords = 1 << 20;
+
+template <typename Record>
+void ReserveForItems(int32_t items, std::vector<Record>* records) {
+  if (items <= 0 || items > kMaxReservedRecords) return;
+  try {
+    records->reserve(records->size() + static_cast<size_t>(items));
+  } catch (const std::bad_alloc&) {
   }
 }
 
@@ -75,6 +71,7 @@ bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& ou
   context.status_out = out.status;
   context.progress.progress = out.progress;
   context.progress.total = accessor->GetCount("bson");
+  ReserveForItems(context.progress.total, out.status);
   context.format_selector = out.format_selector;
   context.alarm_out = out.alarms;
   context.obd_out = out.obd;
@@ -82,7 +79,7 @@ bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& ou
   context.hkcan_out = out.car;
   accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
   LogLine(kAlarmCount, out.alarms->size());
-  if (out.header != nullptr) EchoHeader(*accessor, out.header);
+  if (out.header != nullptr) DecodeHeaderTexts(*accessor, out.header);
   return true;
 }
 
@@ -95,6 +92,7 @@ bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& 
   context.status_out = out.status;
   context.progress.progress = out.progress;
   context.progress.total = accessor->GetCount("bson");
+  ReserveForItems(context.progress.total, out.status);
   context.alarm_out = out.alarms;
   context.bwc_out = out.events;
   accessor->ForEach("bson", &DecodeCompactStatusRecord, reinterpret_cast<uintptr_t>(&context),

@@ -6,11 +6,13 @@
 #define BBKCONV_READING_STREAM_DRIVERS_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bbkconv/alarm_record.h"
 #include "bbkconv/bus_records.h"
 #include "bbkconv/bwc_event_record.h"
+#include "bbkconv/cbson.h"
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/status_record.h"
@@ -29,6 +31,12 @@ struct StreamBytes {
     return StreamBytes{data, length};
   }
 };
+
+// A new accessor over the stream, or null: "Read bson failed!" when a decoded
+// stream holds less than its size word or declares more bytes than it holds,
+// or when the accessor refuses the declared size; nothing when no accessor
+// can be had. The bytes must outlive the accessor.
+std::unique_ptr<CBson> LoadStream(const StreamBytes& stream);
 
 struct StatusStreamOutputs {
   std::vector<StatusRecord>* status = nullptr;  // REQUIRES: not null

@@ -16,6 +16,36 @@ size_t Render(const char* format, const SYSTEMTIME& time, char (&text)[kTimeText
   return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
+// Reads a run of 1 to 9 digits at *text, advancing past it.
+bool TakeDigits(const char** text, int* value) {
+  constexpr int kMaxDigits = 9;  // always fits an int
+  const char* p = *text;
+  int digits = 0;
+  int v = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (++digits > kMaxDigits) return false;
+    v = v * 10 + (*p - '0');
+    ++p;
+  }
+  if (digits == 0) return false;
+  *text = p;
+  *value = v;
+  return true;
+}
+
+// The common text "Y-M-D h:m:s", digits only, with exactly these separators:
+// read by hand with the result the pattern gives it. Anything else (signs,
+// white space, long numbers) is left to the pattern itself.
+bool ParsePlainTimeText(const char* text, int (&fields)[6]) {
+  constexpr char kSeparators[] = {'-', '-', ' ', ':', ':'};
+  const char* p = text;
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0 && *p++ != kSeparators[i - 1]) return false;
+    if (!TakeDigits(&p, &fields[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 size_t FormatTimeText(const SYSTEMTIME& time, char (&text)[kTimeTextCapacity]) {
@@ -34,8 +64,15 @@ std::string FormatTimeTextFourDigitYear(const SYSTEMTIME& time) {
 
 bool ParseTimeText(const char* text, SYSTEMTIME* time) {
   std::memset(time, 0, sizeof(*time));
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) {
+  int fields[6] = {};
+  int& year = fields[0];
+  int& month = fields[1];
+  int& day = fields[2];
+  int& hour = fields[3];
+  int& minute = fields[4];
+  int& second = fields[5];
+  if (!ParsePlainTimeText(text, fields) &&
+      std::sscanf(text, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) {
     LogLine(kParseInvalidTime, text);
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct Decoded {
   std::vector<ObdRecord> obd;
 };
 
-Decoded DecodeItems(const std::string& items, int32_t format_selector = 0) {
+Decoded DecodeItems(const std::string& items, int32_t format_selector = 0,
+                    ForEachCallback decoder = &DecodeStatusRecord) {
   const std::vector<uint8_t> bytes = BsonFromJson(R"({"bson": [)" + items + "]}");
   Decoded out;
   StatusDecodeContext context;
@@ -32,9 +34,54 @@ Decoded DecodeItems(const std::string& items, int32_t format_selector = 0) {
   context.alarm_out = &out.alarms;
   context.can_out = &out.can;
   context.obd_out = &out.obd;
-  AccessorOver(bytes)->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context),
-                               nullptr);
+  AccessorOver(bytes)->ForEach("bson", decoder, reinterpret_cast<uintptr_t>(&context), nullptr);
   return out;
+}
+
+// An accessor of another kind than the library's, passing every call on:
+// the decoders then read through the interface alone.
+class Forwarding final : public CBson {
+ public:
+  explicit Forwarding(CBson* inner) : in_(inner) {}
+  CBson* Assign(const CBson* other) override { return in_->Assign(other); }
+  std::string GetString(const char* n) const override { return in_->GetString(n); }
+  int32_t GetInt(const char* n) const override { return in_->GetInt(n); }
+  int32_t GetLong(const char* n) const override { return in_->GetLong(n); }
+  float GetFloat(const char* n) const override { return in_->GetFloat(n); }
+  double GetDouble(const char* n) const override { return in_->GetDouble(n); }
+  CBson* GetObject(const char* n) const override { return in_->GetObject(n); }
+  CBson* GetArray(const char* n) const override { return in_->GetArray(n); }
+  int32_t GetArrayItem(int32_t u) const override { return in_->GetArrayItem(u); }
+  CBson* Reserved1(int32_t, int32_t) override { return this; }
+  CBson* Reserved2(int32_t, int32_t) override { return this; }
+  CBson* Reserved3(int32_t, int32_t) override { return this; }
+  CBson* Reserved4(int32_t, int32_t) override { return this; }
+  CBson* Reserved5(int32_t, int32_t, int32_t) override { return this; }
+  CBson* Reserved6(int32_t, int32_t) override { return this; }
+  CBson* Reserved7(int32_t, int32_t, int32_t) override { return this; }
+  int32_t GetArraySize() const override { return in_->GetArraySize(); }
+  int32_t GetVersion() const override { return in_->GetVersion(); }
+  int32_t GetCount(const char* n) const override { return in_->GetCount(n); }
+  bool LoadJson(const char* j, int32_t u) override { return in_->LoadJson(j, u); }
+  bool GetRawData(const uint8_t** d, int32_t* n) const override { return in_->GetRawData(d, n); }
+  bool LoadBuffer(const uint8_t* b, int32_t u) override { return in_->LoadBuffer(b, u); }
+  bool HasField(const char* n) const override { return in_->HasField(n); }
+  bool HasDottedField(const char* n) const override { return in_->HasDottedField(n); }
+  bool ForEach(const char* n, ForEachCallback c, uintptr_t u, const uint8_t* s) const override {
+    return in_->ForEach(n, c, u, s);
+  }
+  bool ForEachEx(const char* n, ForEachExCallback c, uintptr_t f, uintptr_t s) const override {
+    return in_->ForEachEx(n, c, f, s);
+  }
+  bool ToString(std::string* out) const override { return in_->ToString(out); }
+
+ private:
+  CBson* in_;
+};
+
+void DecodeThroughForwarding(CBson* item, uintptr_t user) {
+  Forwarding forwarding(item);
+  DecodeStatus(forwarding, reinterpret_cast<StatusDecodeContext*>(user));
 }
 
 std::vector<uint16_t> Types(const std::vector<AlarmRecord>& alarms) {
@@ -90,6 +137,86 @@ TEST(DecodeStatusRecord, AlarmObjectGivesBitsInputsAndAlarmRecords) {
   EXPECT_STREQ(r.inputNames[0], "door-name-longe");
   EXPECT_STREQ(r.inputNames[2], "three");
   EXPECT_STREQ(r.inputNames[8], "ABC") << "the button's name keeps 3 characters";
+}
+
+TEST(DecodeStatusRecord, EachAlarmBitByItsName) {
+  const struct {
+    const char* name;
+    int bit;
+    std::vector<uint16_t> types;
+  } cases[] = {{"sensor", 0, {}},    {"acc", 1, {17}},       {"speedhigh", 2, {15}},
+               {"speedlow", 3, {14}}, {"temphigh", 4, {}},   {"templow", 5, {}},
+               {"7", 6, {}},          {"8", 7, {}},          {"9", 8, {}},
+               {"10", 9, {}},         {"11", 10, {}},        {"12", 11, {}},
+               {"Ign", 12, {1000}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decoded d = DecodeItems(std::string(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {")") +
+                                  c.name + R"(": 1}})");
+    ASSERT_EQ(d.status.size(), 1u);
+    EXPECT_EQ(d.status[0].alarmBits, 1u << c.bit);
+    EXPECT_EQ(Types(d.alarms), c.types);
+  }
+}
+
+TEST(DecodeStatusRecord, InputsByTheirUserAndNameKeys) {
+  for (int input = 1; input <= 8; ++input) {
+    SCOPED_TRACE(input);
+    const std::string n = std::to_string(input);
+    const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"user)" + n +
+                                  R"(": 1, "un)" + n + R"(": "name)" + n + R"("}})");
+    ASSERT_EQ(d.status.size(), 1u);
+    const StatusRecord& r = d.status[0];
+    EXPECT_EQ(Types(d.alarms), std::vector<uint16_t>{static_cast<uint16_t>(input + 4)});
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(r.inputLevel[i], i == input - 1 ? 1 : 0);
+      EXPECT_STREQ(r.inputNames[i], i == input - 1 ? ("name" + n).c_str() : "");
+    }
+  }
+}
+
+// The decoder reads the library's own accessor with one lookup per field
+// where the interface takes two; both must give the same records.
+TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
+  const char* cases[] = {
+      R"({"gpstime": "2016-03-05 07:08:09", "y": 2, "temp_carout": "warm", "cspeed": 7.9,
+          "voltage": 12, "speed": 30, "gps": [1.5, 2.5], "direction": 90})",
+      R"({"gpstime": "2016-03-05 07:08:09", "speed": 30, "direction": 90})",
+      R"({"gpstime": "2016-03-05 07:08:09", "can_unitspeed": 1, "can_speed": 70000,
+          "can_headlight": 1, "can_signalleft": true, "can_signalright": 1, "can_brakebrive": 1,
+          "can_odometershort": 5, "can_odoemeterwhole": -1, "can_bValidWhole": 3,
+          "can_tacholink": 2, "can_keyposition": 255, "can_canswitch_bValidKey": 1,
+          "can_speed": 5})",
+      R"({"gpstime": "2016-03-05 07:08:09", "alarm.acc": 1, "alarm": {"acc": 0, "sensor": 1,
+          "sensor": 0, "user2": 1, "un2": 5, "un3": "x", "un3": "y", "btpress": 1,
+          "un9": "NINE"}})",
+      R"({"gpstime": "2016-03-05 07:08:09", "alarm": [0, 0, 0, 0, 0, 0, 0, 1, 1]})",
+      R"({"gpstime": "2016-03-05 07:08:09", "alarm": 5, "alarms": [{"type": 26,
+          "from": "2016-03-05 07:08:09", "to": "2016-03-05 07:09:09"}]})",
+      R"({"gpstime": "not a time", "x": 1})",
+      R"({"gpstime": 20160305, "x": 1, "can": []})",
+      R"({"x": 1, "z": 3})",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    for (int32_t selector : {0, 2}) {
+      LogCapture log;
+      const Decoded own = DecodeItems(std::string(c) + "," + c, selector);
+      const std::vector<std::string> own_log = log.lines();
+      log.Clear();
+      const Decoded other =
+          DecodeItems(std::string(c) + "," + c, selector, &DecodeThroughForwarding);
+      EXPECT_EQ(log.lines(), own_log);
+      ASSERT_EQ(other.status.size(), own.status.size());
+      for (size_t i = 0; i < own.status.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&other.status[i], &own.status[i], sizeof(StatusRecord)), 0);
+      }
+      ASSERT_EQ(other.alarms.size(), own.alarms.size());
+      for (size_t i = 0; i < own.alarms.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&other.alarms[i], &own.alarms[i], sizeof(AlarmRecord)), 0);
+      }
+    }
+  }
 }
 
 TEST(DecodeStatusRecord, ButtonNameNeedsTheButtonInAlarm) {

@@ -3,6 +3,7 @@
 #include <bbkconv/bbkconv.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -157,6 +158,25 @@ TEST(DottedLookup, WholeNameFirstThenSplitAtEachDot) {
     EXPECT_EQ(bson->HasDottedField(c.path), c.found);
     EXPECT_EQ(bson->GetInt(c.path), c.value);
   }
+}
+
+TEST(DottedLookup, ReadsTheBytesLoadedOrAssignedLast) {
+  Bytes first = Doc({Int32Elem("a", 1), DocElem("h", Doc({Int32Elem("v", 2)}))});
+  const Bytes second = Doc({Int32Elem("b", 3), DocElem("g", Doc({Int32Elem("v", 4)}))});
+  ASSERT_EQ(first.size(), second.size());
+  std::unique_ptr<CBson> bson = NewAccessor();
+  ASSERT_TRUE(bson->LoadBuffer(first.data(), 0));
+  EXPECT_EQ(bson->GetInt("h.v"), 2);
+  // The same buffer, loaded again after its bytes changed.
+  std::copy(second.begin(), second.end(), first.begin());
+  ASSERT_TRUE(bson->LoadBuffer(first.data(), 0));
+  EXPECT_EQ(bson->GetInt("h.v"), 0);
+  EXPECT_FALSE(bson->HasField("a"));
+  EXPECT_EQ(bson->GetInt("g.v"), 4);
+  Loaded other(Doc({Int32Elem("a", 5), DocElem("h", Doc({Int32Elem("v", 6)}))}));
+  bson->Assign(other.get());
+  EXPECT_EQ(bson->GetInt("h.v"), 6);
+  EXPECT_TRUE(bson->HasField("a"));
 }
 
 TEST(DottedLookup, HasFieldDoesNotFollowDots) {

@@ -28,6 +28,15 @@ const std::set<std::string> kExports = {
     "ConvertJsonBuffToBwcStruct",
     "ConvertJsonFileBuffToALLBwc",
     "MergeJsonFileExBBkStruct",
+    "SaveJsonFileBuffToBsonFile",
+    "SaveJsonBuffToBsonFile",
+    "SaveJsonBuffToBsonFileEx",
+    "getBBKinfo",
+    "getSVBBKinfo",
+    "getBwcEventList",
+    "getJsonFileBWCinfo",
+    "getJsonFileBuffBWCinfo",
+    "ConvertJsonBuffToBlackBoxStruct",
     "SetDebugOutputHandler",
 };
 

@@ -1,0 +1,117 @@
+// bbkconv export: the track and records of a day as GPX, GeoJSON or CSV.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "tools/commands.h"
+#include "tools/csv_writer.h"
+#include "tools/day_reader.h"
+#include "tools/input_file.h"
+#include "tools/output_file.h"
+#include "tools/time_options.h"
+#include "tools/track_export.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr char kExportFooter[] =
+    "Times: recorder times carry no time zone; they are the recorder's own clock.\n"
+    "GPX and GeoJSON times are UTC, computed as recorder time minus --utc-offset\n"
+    "(default +00:00: the recorder clock is taken to be UTC). CSV keeps the\n"
+    "recorder times as they are. --from and --to select a time of day on the\n"
+    "recorder clock.\n"
+    "GPX: one track, a new segment after a gap in valid fixes (a record without a\n"
+    "fix, or more than 60 s), alarms and camera events as waypoints at the nearest\n"
+    "fix. GeoJSON: the track as a (Multi)LineString, alarms and events as Points.\n"
+    "CSV: one row per status record, every field, the input of 'bbkconv write'.\n"
+    "Examples:\n"
+    "  bbkconv export day.bbk --format gpx -o day.gpx --utc-offset +08:00\n"
+    "  bbkconv export day.bbk --format csv --from 08:00:00 --to 09:30:00 > morning.csv";
+
+struct ExportOptions {
+  std::string file;
+  std::string format;
+  std::string output = "-";
+  std::string from;
+  std::string to;
+  std::string bwc;
+  std::string utc_offset = "+00:00";
+};
+
+int RunExport(const ExportOptions& o, const GlobalOptions& global) {
+  TimeWindow window;
+  std::string error;
+  int32_t offset = 0;
+  if (!MakeTimeWindow(o.from, o.to, &window, &error)) {
+    Complain(error);
+    return kExitUsage;
+  }
+  if (!ParseUtcOffset(o.utc_offset, &offset)) {
+    Complain("--utc-offset: expected +HH:MM or -HH:MM, got '" + o.utc_offset + "'");
+    return kExitUsage;
+  }
+  InputFile input;
+  BlackBoxFile file;
+  if (!input.Open(o.file, &error) || !LoadDirectory(input.path(), input.name(), &file, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  DayRecords day;
+  if (!o.bwc.empty()) {
+    if (!ReadCameraStream(input.path(), input.name(), file, o.bwc, window, global, &day, &error)) {
+      Complain(error);
+      return kExitFailure;
+    }
+  } else if (MainStreamIndex(file) < 0) {
+    Complain(input.name() + ": no status stream; name a camera with --bwc");
+    return kExitFailure;
+  } else if (!ReadMainStream(input.path(), input.name(), file, window, global, &day, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  OutputFile output;
+  if (!output.OpenStream(o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  const TrackExport track{&day, o.bwc.empty() ? file.terid : o.bwc, offset};
+  bool written = false;
+  if (o.format == "gpx") {
+    written = WriteGpx(track, output.stream());
+  } else if (o.format == "geojson") {
+    written = WriteGeoJson(track, output.stream());
+  } else {
+    written = WriteCsv(day.status, output.stream());
+  }
+  if (!written) error = "cannot write " + o.output;
+  if (!written || !output.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command AddExportCommand(CLI::App* root, const GlobalOptions* global) {
+  auto options = std::make_shared<ExportOptions>();
+  CLI::App* app = root->add_subcommand("export", "Export a day as GPX, GeoJSON or CSV");
+  app->add_option("FILE", options->file, "Black-box file ('-' for standard input)")->required();
+  app->add_option("-f,--format", options->format, "gpx, geojson or csv")
+      ->required()
+      ->check(CLI::IsMember({"gpx", "geojson", "csv"}));
+  app->add_option("-o,--output", options->output, "Output file ('-': standard output)");
+  app->add_option("--from", options->from, "First time of day, HH:MM:SS (recorder clock)");
+  app->add_option("--to", options->to, "Last time of day, HH:MM:SS (recorder clock)");
+  app->add_option("--bwc", options->bwc, "Export the stream of this camera id");
+  app->add_option("--utc-offset", options->utc_offset,
+                  "Offset of the recorder clock from UTC, +HH:MM or -HH:MM (default +00:00)");
+  app->footer(kExportFooter);
+  return Command{app, [options, global] { return RunExport(*options, *global); }};
+}
+
+}  // namespace tools
+}  // namespace bbkconv

@@ -1,0 +1,58 @@
+#include "tools/stream_document.h"
+
+#include "platform/le_coding.h"
+#include "tools/diagnostics.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr int32_t kMinDocumentSize = 5;
+
+bool HoldsBson(int32_t ziptype) {
+  return ziptype == kStorageRawBson || ziptype == kStorageGzipBson ||
+         ziptype == kStorageBase64GzipBson;
+}
+
+}  // namespace
+
+const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
+
+bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* error,
+                          int64_t* offset) {
+  *offset = 0;
+  if (!HoldsBson(file.ziptype)) {
+    *error = "storage type " + std::to_string(file.ziptype) + " holds no BSON document";
+    return false;
+  }
+  TakeLibraryMessages();
+  if (!file.ExtractStream(index, &bytes_, &length_)) {
+    *error = WithLibraryReason("the stream cannot be decoded");
+    return false;
+  }
+  if (length_ < kMinDocumentSize) {
+    *error = "the stream decodes to " + std::to_string(length_) + " bytes, too few for a document";
+    return false;
+  }
+  const int32_t declared = DecodeFixedInt32(bytes_.get());
+  if (declared < kMinDocumentSize || declared > length_) {
+    *error = "the document declares " + std::to_string(declared) + " bytes, the stream holds " +
+             std::to_string(length_);
+    return false;
+  }
+  if (!bson_init_static(&document_, bytes_.get(), static_cast<size_t>(declared))) {
+    *offset = declared - 1;
+    *error = "the document does not end in a NUL byte";
+    return false;
+  }
+  size_t bad = 0;
+  if (!bson_validate(&document_, BSON_VALIDATE_NONE, &bad)) {
+    *offset = static_cast<int64_t>(bad);
+    *error = "the document is damaged";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tools
+}  // namespace bbkconv

@@ -1,0 +1,90 @@
+#include "tools/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/time_options.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr double kEarthRadiusMetres = 6371008.8;
+constexpr double kPi = 3.14159265358979323846;
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+bool Earlier(const SYSTEMTIME& a, const SYSTEMTIME& b) {
+  return SecondsSinceEpoch(a) < SecondsSinceEpoch(b);
+}
+
+}  // namespace
+
+double DistanceMetres(double lat1, double lon1, double lat2, double lon2) {
+  const double dlat = Radians(lat2 - lat1);
+  const double dlon = Radians(lon2 - lon1);
+  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                   std::cos(Radians(lat1)) * std::cos(Radians(lat2)) * std::sin(dlon / 2) *
+                       std::sin(dlon / 2);
+  return 2 * kEarthRadiusMetres * std::atan2(std::sqrt(a), std::sqrt(1 - std::min(a, 1.0)));
+}
+
+std::vector<bool> SegmentStarts(const std::vector<StatusRecord>& records) {
+  std::vector<bool> starts;
+  bool gap = true;
+  int64_t previous = 0;
+  for (const StatusRecord& r : records) {
+    if (!IsValidFix(r)) {
+      gap = true;
+      continue;
+    }
+    const int64_t now = SecondsSinceEpoch(r.time);
+    starts.push_back(gap || now - previous > kSegmentGapSeconds || now < previous);
+    gap = false;
+    previous = now;
+  }
+  return starts;
+}
+
+TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records) {
+  TrackFigures f;
+  const std::vector<bool> starts = SegmentStarts(records);
+  const StatusRecord* previous = nullptr;
+  double speed_sum = 0;
+  for (const StatusRecord& r : records) {
+    if (!f.has_time || Earlier(r.time, f.first)) f.first = r.time;
+    if (!f.has_time || Earlier(f.last, r.time)) f.last = r.time;
+    f.has_time = true;
+    if (!IsValidFix(r)) continue;
+    if (!starts[f.fixes] && previous != nullptr) {
+      f.distance_m += DistanceMetres(Latitude(*previous), Longitude(*previous), Latitude(r),
+                                     Longitude(r));
+    }
+    previous = &r;
+    ++f.fixes;
+    f.max_speed = std::max(f.max_speed, static_cast<double>(r.speed));
+    speed_sum += r.speed;
+  }
+  if (f.fixes > 0) f.mean_speed = speed_sum / static_cast<double>(f.fixes);
+  return f;
+}
+
+FixLocator::FixLocator(const std::vector<StatusRecord>& records) : records_(records) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (IsValidFix(records[i])) by_time_.emplace_back(SecondsSinceEpoch(records[i].time), i);
+  }
+  std::stable_sort(by_time_.begin(), by_time_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const StatusRecord* FixLocator::Near(const SYSTEMTIME& t) const {
+  if (by_time_.empty()) return nullptr;
+  const int64_t key = SecondsSinceEpoch(t);
+  auto after = std::upper_bound(by_time_.begin(), by_time_.end(), key,
+                                [](int64_t k, const auto& entry) { return k < entry.first; });
+  if (after == by_time_.begin()) return &records_[after->second];
+  return &records_[std::prev(after)->second];
+}
+
+}  // namespace tools
+}  // namespace bbkconv

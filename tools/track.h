@@ -1,0 +1,63 @@
+// The track that the status records of a day describe: which records are
+// valid fixes, where a gap starts a new segment, where an event happened,
+// and the figures info reports.
+#ifndef BBKCONV_TOOLS_TRACK_H_
+#define BBKCONV_TOOLS_TRACK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bbkconv/status_record.h"
+
+namespace bbkconv {
+namespace tools {
+
+// Valid fixes further apart than this, in seconds, lie in different segments.
+constexpr int64_t kSegmentGapSeconds = 60;
+
+// A record whose position is valid.
+inline bool IsValidFix(const StatusRecord& r) { return r.gpsValid != 0; }
+
+// Latitude and longitude: the second and the first "gps" element.
+inline double Latitude(const StatusRecord& r) { return r.gps1; }
+inline double Longitude(const StatusRecord& r) { return r.gps0; }
+
+// Metres between two positions on a sphere of the Earth's mean radius.
+double DistanceMetres(double lat1, double lon1, double lat2, double lon2);
+
+// For each valid fix in record order, whether it starts a new segment: the
+// first fix does, and so does a fix after a record without one or more than
+// kSegmentGapSeconds after the previous fix.
+std::vector<bool> SegmentStarts(const std::vector<StatusRecord>& records);
+
+struct TrackFigures {
+  size_t fixes = 0;
+  double distance_m = 0;  // summed between consecutive fixes of a segment
+  double max_speed = 0;   // km/h, over valid fixes
+  double mean_speed = 0;  // km/h, over valid fixes
+  bool has_time = false;  // first and last are set
+  SYSTEMTIME first{};     // earliest sample time
+  SYSTEMTIME last{};      // latest sample time
+};
+TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records);
+
+// Finds the position of moments in time: the last valid fix at or before a
+// time, else the first one after it.
+class FixLocator {
+ public:
+  // records must outlive the object.
+  explicit FixLocator(const std::vector<StatusRecord>& records);
+  // The record, or null when there is no valid fix at all.
+  const StatusRecord* Near(const SYSTEMTIME& t) const;
+
+ private:
+  const std::vector<StatusRecord>& records_;
+  std::vector<std::pair<int64_t, size_t>> by_time_;  // (seconds, index), sorted
+};
+
+}  // namespace tools
+}  // namespace bbkconv
+
+#endif  // BBKCONV_TOOLS_TRACK_H_

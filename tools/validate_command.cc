@@ -1,0 +1,177 @@
+// bbkconv validate: checks the container and every document of each file,
+// trusting no size it declares, and prints each problem with its offset.
+#include <CLI/CLI.hpp>
+#include <bson/bson.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container/gzip_codec.h"
+#include "container/header_reader.h"
+#include "tools/commands.h"
+#include "tools/day_reader.h"
+#include "tools/input_file.h"
+#include "tools/stream_document.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr char kValidateFooter[] =
+    "Prints \"FILE: offset N: problem\" for each problem (offsets in the file, or\n"
+    "\"stream K offset N\" inside a decoded stream) and \"FILE: valid\" otherwise.\n"
+    "Exit code 0 when every file is valid, 1 when not.\n"
+    "Example:\n  bbkconv validate day.bbk";
+
+struct Problem {
+  std::string where;  // "offset N" or "stream K offset N"
+  std::string what;
+};
+
+std::string FileOffset(int64_t offset) { return "offset " + std::to_string(offset); }
+std::string StreamOffset(int32_t index, int64_t offset) {
+  return "stream " + std::to_string(index) + " offset " + std::to_string(offset);
+}
+
+bool IsGzipMember(int32_t ziptype) {
+  return ziptype == kStorageGzip || ziptype == kStorageGzipBson;
+}
+
+// The reader stops at the declared decoded size; a second decode of the
+// stored member with one byte of room more shows a member that holds more,
+// and lets the trailer's checksum be reached.
+void CheckGzipMember(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
+                     int32_t decoded, std::vector<Problem>* problems) {
+  const int32_t declared = file.bsize[i];
+  const std::string name = "stream " + std::to_string(i);
+  if (decoded != declared) {
+    problems->push_back({FileOffset(file.spos[i]), name + " decodes to " + std::to_string(decoded) +
+                                                       " bytes, the directory says " +
+                                                       std::to_string(declared)});
+    return;
+  }
+  if (!FitsBuffer(file.spos[i], file.assize[i], bytes.size())) return;
+  std::vector<uint8_t> room(static_cast<size_t>(declared) + 1);
+  uint32_t capacity = static_cast<uint32_t>(room.size());
+  if (!GzipExtract(bytes.data() + file.spos[i], static_cast<uint32_t>(file.assize[i]), room.data(),
+                   &capacity)) {
+    problems->push_back({FileOffset(file.spos[i]), name + ": the gzip member is damaged"});
+  } else if (capacity > static_cast<uint32_t>(declared)) {
+    problems->push_back({FileOffset(file.spos[i]),
+                         name + " holds more than the " + std::to_string(declared) +
+                             " bytes the directory says"});
+  }
+}
+
+void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
+                  std::vector<Problem>* problems) {
+  const char* array = RecordArrayName(kind);
+  bson_iter_t iter;
+  bson_iter_t items;
+  if (!bson_iter_init_find(&iter, stream.document(), array)) return;
+  const uint8_t* base = bson_get_data(stream.document());
+  if (!BSON_ITER_HOLDS_ARRAY(&iter) || !bson_iter_recurse(&iter, &items)) {
+    problems->push_back({StreamOffset(i, iter.raw + iter.off - base),
+                         std::string("\"") + array + "\" is not an array"});
+    return;
+  }
+  size_t index = 0;
+  while (bson_iter_next(&items)) {
+    if (!BSON_ITER_HOLDS_DOCUMENT(&items)) {
+      problems->push_back({StreamOffset(i, items.raw + items.off - base),
+                           "element " + std::to_string(index) + " of \"" + array +
+                               "\" is not a document"});
+    }
+    ++index;
+  }
+}
+
+void CheckStream(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
+                 std::vector<Problem>* problems) {
+  if (file.assize[i] == 0) {
+    problems->push_back({FileOffset(file.spos[i]), "stream " + std::to_string(i) + " is empty"});
+    return;
+  }
+  StreamDocument stream;
+  std::string error;
+  int64_t offset = 0;
+  if (!stream.Load(file, i, &error, &offset)) {
+    problems->push_back({StreamOffset(i, offset), error});
+    return;
+  }
+  if (IsGzipMember(file.ziptype)) {
+    CheckGzipMember(file, bytes, i, stream.decoded_length(), problems);
+  }
+  CheckRecords(stream, i, file.kind[i], problems);
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::vector<Problem> Validate(const InputFile& input) {
+  std::vector<Problem> problems;
+  BlackBoxFile file;
+  std::string error;
+  if (!LoadDirectory(input.path(), input.name(), &file, &error)) {
+    problems.push_back({FileOffset(0), error.substr(input.name().size() + 2)});
+    return problems;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(input.path(), &bytes)) {
+    problems.push_back({FileOffset(0), "the file cannot be read"});
+    return problems;
+  }
+  int64_t end = 0;
+  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
+    CheckStream(file, bytes, i, &problems);
+    end = std::max<int64_t>(end, static_cast<int64_t>(file.spos[i]) + file.assize[i]);
+  }
+  const int64_t size = static_cast<int64_t>(bytes.size());
+  if (size > end) {
+    problems.push_back({FileOffset(end), std::to_string(size - end) +
+                                             " bytes after the last stream"});
+  }
+  return problems;
+}
+
+int RunValidate(const std::vector<std::string>& files) {
+  int code = kExitSuccess;
+  for (const std::string& name : files) {
+    InputFile input;
+    std::string error;
+    if (!input.Open(name, &error)) {
+      Complain(error);
+      code = kExitFailure;
+      continue;
+    }
+    const std::vector<Problem> problems = Validate(input);
+    for (const Problem& p : problems) {
+      std::printf("%s: %s: %s\n", input.name().c_str(), p.where.c_str(), p.what.c_str());
+    }
+    if (problems.empty()) std::printf("%s: valid\n", input.name().c_str());
+    if (!problems.empty()) code = kExitFailure;
+  }
+  if (std::fflush(stdout) != 0) code = kExitFailure;
+  return code;
+}
+
+}  // namespace
+
+Command AddValidateCommand(CLI::App* root, const GlobalOptions*) {
+  auto files = std::make_shared<std::vector<std::string>>();
+  CLI::App* app = root->add_subcommand(
+      "validate", "Check the container and every document; print each problem with its offset");
+  app->add_option("FILE", *files, "Black-box files ('-' for standard input)")->required();
+  app->footer(kValidateFooter);
+  return Command{app, [files] { return RunValidate(*files); }};
+}
+
+}  // namespace tools
+}  // namespace bbkconv

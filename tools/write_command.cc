@@ -1,0 +1,157 @@
+// bbkconv write: a status CSV (the one export --format csv writes) stored
+// again as a black-box file through the library's status writer.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bbkconv/write_exports.h"
+#include "container/file_format.h"
+#include "records/fixed_text.h"
+#include "records/time_text.h"
+#include "tools/commands.h"
+#include "tools/csv_reader.h"
+#include "tools/header_texts.h"
+#include "tools/input_file.h"
+#include "tools/output_file.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr char kWriteFooter[] =
+    "Writes a version 1.0.2 file with one status stream, its alarms in the form the\n"
+    "exported file used (--alarm-form). The header's input names\n"
+    "come from the first row, its date from --date or the first row's time.\n"
+    "Example:\n"
+    "  bbkconv export day.bbk --format csv -o day.csv\n"
+    "  bbkconv write --from-csv day.csv --terid UNIT0001 day2.bbk";
+
+struct WriteOptions {
+  std::string csv;
+  std::string output;
+  std::string terid;
+  std::string date;
+  std::string alarm_form = "auto";
+};
+
+// The decoder gives every record of a stream whose documents carry alarm
+// arrays this input pattern; records of the alarm-object form never show
+// it, since there an input out of alarm has alarm level 1.
+bool ShowsAlarmArrayForm(const StatusRecord& r) {
+  if (r.inputsValid != 0) return false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (r.inputLevel[i] != 1 || r.inputAlarmLevel[i] != 0 || r.inputNames[i][0] != '\0') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UseAlarmArrays(const std::string& form, const std::vector<StatusRecord>& records) {
+  if (form != "auto") return form == "array";
+  for (const StatusRecord& r : records) {
+    if (!ShowsAlarmArrayForm(r)) return false;
+  }
+  return !records.empty();
+}
+
+// The status decoder reports input names without setting inputsValid when
+// no input is in alarm, while the writer stores the names only with
+// inputsValid set. Such a row is written with inputsValid set, which stores
+// its names and no alarm, so that it reads back as it was exported.
+void MarkNamedInputsValid(StatusRecord* r) {
+  if (r->inputsValid != 0) return;
+  bool named = false;
+  for (int i = 0; i < kInputCount; ++i) {
+    if (r->inputLevel[i] == r->inputAlarmLevel[i]) return;
+    named = named || r->inputNames[i][0] != '\0';
+  }
+  if (named) r->inputsValid = 1;
+}
+
+bool ReadCsvFile(const InputFile& input, std::vector<StatusRecord>* records, std::string* error) {
+  FILE* in = std::fopen(input.path().c_str(), "rb");
+  if (in == nullptr) {
+    *error = "cannot open " + input.name() + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool read = ReadCsv(in, records, error);
+  std::fclose(in);
+  if (!read) *error = input.name() + ": " + *error;
+  return read;
+}
+
+int RunWrite(const WriteOptions& o) {
+  HeaderInfo info;
+  std::memset(&info, 0, sizeof(info));
+  if (!FitsSlot(o.terid, sizeof(info.terminalId))) {
+    Complain("--terid: at most " + std::to_string(sizeof(info.terminalId) - 1) + " bytes");
+    return kExitUsage;
+  }
+  CopyToSlot(o.terid, info.terminalId);
+  InputFile input;
+  std::vector<StatusRecord> records;
+  std::string error;
+  if (!input.Open(o.csv, &error) || !ReadCsvFile(input, &records, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  const bool arrays = UseAlarmArrays(o.alarm_form, records);
+  if (!arrays) {
+    for (StatusRecord& r : records) MarkNamedInputsValid(&r);
+  }
+  if (!records.empty()) {
+    std::memcpy(info.inputNames, records.front().inputNames, sizeof(info.inputNames));
+  }
+  std::string date = o.date;
+  if (date.empty() && !records.empty()) date = FormatTimeText(records.front().time);
+  OutputFile output;
+  if (!output.OpenForLibrary(o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  TakeLibraryMessages();
+  const char* date_text = date.empty() ? nullptr : date.c_str();
+  const bool written =
+      arrays ? ConvertBBKStructToBsonFileEx1(&info, date_text, records.data(),
+                                             static_cast<int32_t>(records.size()), nullptr, 0,
+                                             output.library_path().c_str())
+             : ConvertBBKStructToBsonFile(nullptr, date_text, &records,
+                                          output.library_path().c_str(), &info);
+  if (!written) {
+    Complain(WithLibraryReason(o.output + ": the library did not write the file"));
+    return kExitFailure;
+  }
+  if (!output.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
+  auto options = std::make_shared<WriteOptions>();
+  CLI::App* app =
+      root->add_subcommand("write", "Write a black-box file from a status CSV");
+  app->add_option("--from-csv", options->csv, "Status CSV ('-' for standard input)")
+      ->required();
+  app->add_option("OUT", options->output, "Black-box file to write ('-': standard output)")
+      ->required();
+  app->add_option("--terid", options->terid, "Recorder id of the header");
+  app->add_option("--date", options->date, "Date text of the header, YYYY-MM-DD HH:MM:SS");
+  app->add_option("--alarm-form", options->alarm_form,
+                  "How status documents carry alarms: object, array, or auto (array when every "
+                  "row shows the input pattern that files with alarm arrays read back as)")
+      ->check(CLI::IsMember({"auto", "object", "array"}));
+  app->footer(kWriteFooter);
+  return Command{app, [options] { return RunWrite(*options); }};
+}
+
+}  // namespace tools
+}  // namespace bbkconv

@@ -1,0 +1,55 @@
+#include "writing/header_from_stream.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "bbkconv/cbson.h"
+#include "container/file_format.h"
+#include "container/gzip_codec.h"
+#include "platform/le_coding.h"
+#include "platform/log_line.h"
+#include "records/header_texts_decoder.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kReadBufferFailed[] = "Read bson buffer failed!";
+constexpr int64_t kSizeWordLength = 4;
+
+// The document's declared size never exceeds the bytes at hand, so the
+// accessor reads only bytes that exist.
+bool IsDocumentWithin(const uint8_t* bytes, int64_t held) {
+  return held >= kSizeWordLength && DecodeFixedInt32(bytes) <= held;
+}
+
+}  // namespace
+
+bool HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
+                      uint32_t decoded_size, HeaderInfo* info) {
+  std::unique_ptr<CBson> accessor(CreateBson());
+  if (accessor == nullptr) return false;
+  const uint8_t* document = stream;
+  int64_t held = length;
+  std::unique_ptr<uint8_t[]> extracted;
+  if (compressed) {
+    // No document the accessor loads is larger than this, so a larger
+    // capacity would only hold bytes that are never read.
+    uint32_t capacity = std::min(decoded_size, kMaxStreamDocumentSize);
+    extracted.reset(new (std::nothrow) uint8_t[capacity]);
+    if (extracted == nullptr) return false;
+    if (!GzipExtract(stream, static_cast<uint32_t>(length), extracted.get(), &capacity)) {
+      return false;
+    }
+    document = extracted.get();
+    held = capacity;
+  }
+  if (!IsDocumentWithin(document, held) || !accessor->LoadBuffer(document, 0)) {
+    LogLine(kReadBufferFailed);
+    return false;
+  }
+  DecodeHeaderTexts(*accessor, info);
+  return true;
+}
+
+}  // namespace bbkconv
