@@ -29,6 +29,7 @@ namespace {
 
 constexpr char kOpenSaveFileFailed[] = "Open save file failed, err = ";
 constexpr char kSaveOpenFailed[] = "SaveBsonFile open file failed! err = ";
+constexpr char kAddStreamFailed[] = "SaveBsonFile add stream failed! ";
 constexpr char kDefaultDate[] = "2014-14-04 07:07:07";
 constexpr int32_t kAddStreamMode = 1;
 
@@ -137,6 +138,24 @@ bool PinfoDocumentAs(int32_t ziptype, const bson_t* document, const CompressedSt
 
 // The old file stays under its name, untouched, until the new content is
 // complete beside it and renamed into its place.
+bool RewriteWithSvStream(const char* path, const AddedStream& ready, bool is_stream,
+                         const bson_t* document, const CompressedStream& compressed) {
+  BlackBoxFile file;
+  if (!file.LoadForAppend(path)) return false;
+  KeepHeaderTexts(&file);
+  AddedStream added = ready;
+  if (!is_stream && !PinfoDocumentAs(file.ziptype, document, compressed, &added)) return false;
+  FileReplacement replacement;
+  if (!replacement.Create(path)) return false;
+  if (!file.AppendStreamTo(replacement.file(), added.bytes, added.length, added.size,
+                           kStreamKindSv)) {
+    return false;
+  }
+  return replacement.Commit();
+}
+
+// Everything that can fail without the file is done before it is touched;
+// a failure from then on leaves the file as it was and says so in one line.
 bool AddSvStream(const uint8_t* data, int32_t length, uint32_t decoded_size, bool is_stream,
                  const char* path) {
   BsonDocument document;
@@ -147,20 +166,12 @@ bool AddSvStream(const uint8_t* data, int32_t length, uint32_t decoded_size, boo
     if (!PinfoFromJson(root, document.get())) return false;
     if (!CompressStreamDocument(document.get(), &compressed)) return false;
   }
-  BlackBoxFile file;
-  if (!file.LoadForAppend(path)) return false;
-  KeepHeaderTexts(&file);
-  AddedStream added{data, static_cast<uint32_t>(length), decoded_size};
-  if (!is_stream && !PinfoDocumentAs(file.ziptype, document.get(), compressed, &added)) {
+  const AddedStream ready{data, static_cast<uint32_t>(length), decoded_size};
+  if (!RewriteWithSvStream(path, ready, is_stream, document.get(), compressed)) {
+    LogLine(kAddStreamFailed, path);
     return false;
   }
-  FileReplacement replacement;
-  if (!replacement.Create(path)) return false;
-  if (!file.AppendStreamTo(replacement.file(), added.bytes, added.length, added.size,
-                           kStreamKindSv)) {
-    return false;
-  }
-  return replacement.Commit();
+  return true;
 }
 
 }  // namespace

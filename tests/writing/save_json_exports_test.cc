@@ -369,15 +369,17 @@ TEST_F(AddSvStreamTest, EveryFailureLeavesTheOldFileAsItWas) {
     int32_t mode;
     std::vector<std::string> lines;
   };
+  // Once the file is touched, a failure adds the export's own line.
+  const std::string failed = LogCapture::Line("SaveBsonFile add stream failed! " + path_);
   const std::vector<Case> cases = {
       {"mode 2", old_bytes_, valid, 2, {}},
-      {"no file", {}, valid, 1, {LogCapture::Line("Open file failed " + path_)}},
+      {"no file", {}, valid, 1, {LogCapture::Line("Open file failed " + path_), failed}},
       {"damaged file", truncated, valid, 1,
-       {LogCapture::Line("Invalid JSON file, parse length exception!")}},
-      {"version 1.0.0", version100, valid, 1, {}},
-      {"version 1.1.0", spec_file("1.1.0", 5, 1), valid, 1, {}},
-      {"storage type 6", spec_file("1.0.2", 6, 1), valid, 1, {}},
-      {"no room for another stream", spec_file("1.0.2", 5, 20), valid, 1, {}},
+       {LogCapture::Line("Invalid JSON file, parse length exception!"), failed}},
+      {"version 1.0.0", version100, valid, 1, {failed}},
+      {"version 1.1.0", spec_file("1.1.0", 5, 1), valid, 1, {failed}},
+      {"storage type 6", spec_file("1.0.2", 6, 1), valid, 1, {failed}},
+      {"no room for another stream", spec_file("1.0.2", 5, 20), valid, 1, {failed}},
       {"not JSON", old_bytes_, R"({"pinfo": [)", 1, {}},
       {"a text where an integer is read", old_bytes_,
        R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "cid": "C", "pt": "x"}]}]})", 1, {}},

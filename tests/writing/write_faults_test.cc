@@ -113,7 +113,24 @@ struct MergingWrite {
   const char* name;
   std::function<bool(const std::string&)> make_existing;
   std::function<bool(const std::string&)> merge;
+  // The last line of a call that succeeded (null: none is logged) and of one
+  // that failed, each followed by the path.
+  const char* ok_line = "WriteJsonFile OK ";
+  const char* failed_line = "WriteJsonFile failed! ";
 };
+
+bool WriteStatusFile(const std::string& path) {
+  const HeaderInfo info = Info("");
+  const std::vector<StatusRecord> status = StatusRun(3);
+  return ConvertBBKStructToBsonFile(nullptr, nullptr, &status, path.c_str(), &info);
+}
+
+bool AddPeopleFromJson(const std::string& path) {
+  static const char kJson[] =
+      R"({"pinfo": [{"pid": "P7", "lgt": "2016-03-05 08:00:00", "lot": "2016-03-05 17:00:00"}]})";
+  return SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(kJson), 0, 0, 0, 0, 0,
+                                  path.c_str(), 1);
+}
 
 const MergingWrite kMergingWrites[] = {
     {"_Ex replaces the status stream",
@@ -131,6 +148,8 @@ const MergingWrite kMergingWrites[] = {
     {"camera writer replaces its camera's stream",
      [](const std::string& p) { return WriteCamera(p, "CAM-1", 1) && WriteCamera(p, "CAM-2", 1); },
      [](const std::string& p) { return WriteCamera(p, "CAM-1", 4); }},
+    {"personnel JSON saved into a status file", &WriteStatusFile, &AddPeopleFromJson, nullptr,
+     "SaveBsonFile add stream failed! "},
 };
 
 std::vector<std::string> Listing(const ScratchDir& dir) {
@@ -231,14 +250,15 @@ class WriteFaultsTest : public ::testing::Test {
     *failed = !result;
     const Bytes now = ReadFileBytes(Path());
     EXPECT_EQ(Listing(dir_), std::vector<std::string>{kFileName}) << "a temporary was left";
-    EXPECT_FALSE(log.lines().empty());
     const std::string last = log.lines().empty() ? std::string() : log.lines().back();
     if (result) {
-      EXPECT_EQ(last, LogCapture::Line("WriteJsonFile OK " + Path()));
+      if (write.ok_line != nullptr) {
+        EXPECT_EQ(last, LogCapture::Line(write.ok_line + Path()));
+      }
       EXPECT_EQ(now, ref.merged) << "success must leave the complete file";
       return BytesLost(ref.merged, now);
     }
-    EXPECT_EQ(last, LogCapture::Line("WriteJsonFile failed! " + Path()));
+    EXPECT_EQ(last, LogCapture::Line(write.failed_line + Path()));
     size_t lost = SIZE_MAX;
     for (const Bytes* allowed : allowed_on_failure) lost = std::min(lost, BytesLost(*allowed, now));
     EXPECT_EQ(lost, 0u) << "a failed rewrite must leave the former bytes";
@@ -412,7 +432,7 @@ TEST_F(WriteFaultsTest, ReadOnlyTargetIsRefused) {
         LogCapture log;
         const bool result = write.merge(path);
         return !result && !log.lines().empty() &&
-               log.lines().back() == LogCapture::Line("WriteJsonFile failed! " + path);
+               log.lines().back() == LogCapture::Line(write.failed_line + path);
       });
       chmod(dir_.path().c_str(), 0700);
       if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges";
