@@ -18,52 +18,52 @@ bool NonEmpty(const std::vector<Record>* records) {
 // The families that only the first written status document receives.
 class OnceOnlyFamilies {
  public:
-  explicit OnceOnlyFamilies(const MainStreamSpec& spec)
-      : spec_(spec),
-        alarms_(!spec.alarms.empty()),
-        events_(!spec.events.empty()),
-        obd_(NonEmpty(spec.obd)),
-        car_wins_(NonEmpty(spec.car)),
-        bus_(car_wins_ || NonEmpty(spec.transit)) {}
+  explicit OnceOnlyFamilies(const MainStreamContent& content)
+      : content_(content),
+        alarms_(!content.alarms.empty()),
+        events_(!content.events.empty()),
+        obd_(NonEmpty(content.obd)),
+        car_wins_(NonEmpty(content.car)),
+        bus_(car_wins_ || NonEmpty(content.transit)) {}
 
   bool alarms_given() const { return alarms_.given(); }
 
   // Documents that stand in for status documents when there are none.
   void AddLeadingDocuments(ItemArrayDocument* stream) {
     if (events_.Take()) {
-      EncodeBwcOnlyDocument(spec_.events.data, spec_.events.count, stream->BeginItem());
+      EncodeBwcOnlyDocument(content_.events.data, content_.events.count, stream->BeginItem());
       stream->EndItem();
     }
     if (stream->oversized()) return;
     if (alarms_.Take()) {
-      EncodeAlarmOnlyDocument(spec_.alarms.data, spec_.alarms.count, stream->BeginItem());
+      EncodeAlarmOnlyDocument(content_.alarms.data, content_.alarms.count, stream->BeginItem());
       stream->EndItem();
     }
   }
 
   // Appends to a status document what is still pending, in key order.
   void AppendPending(bson_t* doc) {
-    if (alarms_.Take()) AppendAlarmsArray(spec_.alarms.data, spec_.alarms.count, doc);
-    if (events_.Take()) AppendBwcEventArray(spec_.events.data, spec_.events.count, doc);
+    if (alarms_.Take()) AppendAlarmsArray(content_.alarms.data, content_.alarms.count, doc);
+    if (events_.Take()) AppendBwcEventArray(content_.events.data, content_.events.count, doc);
     bson_t array;
     // An array that cannot begin (the document is at libbson's maximum
     // size) is left out; the oversized document is refused afterwards.
     if (obd_.Take() && bson_append_array_begin(doc, "obd", 3, &array)) {
-      EncodeObdRecords(*spec_.obd, &array);
+      EncodeObdRecords(*content_.obd, &array);
       bson_append_array_end(doc, &array);
     }
     if (bus_.Take() && bson_append_array_begin(doc, car_wins_ ? "hkcan" : "can", -1, &array)) {
       if (car_wins_) {
-        EncodeCarBusRecords(*spec_.car, &array);
+        EncodeCarBusRecords(*content_.car, &array);
       } else {
-        EncodeTransitBusRecords(*spec_.transit, &array);
+        EncodeTransitBusRecords(*content_.transit, &array);
       }
       bson_append_array_end(doc, &array);
     }
   }
 
  private:
-  const MainStreamSpec& spec_;
+  const MainStreamContent& content_;
   OncePlacement alarms_;
   OncePlacement events_;
   OncePlacement obd_;
@@ -95,18 +95,18 @@ void AddStatusDocuments(RecordSpan<Record> records, const StatusEncoding& encodi
 
 }  // namespace
 
-void BuildMainStream(const MainStreamSpec& spec, ItemArrayDocument* stream) {
-  OnceOnlyFamilies families(spec);
-  const bool no_status_records = spec.compact ? spec.compact_records.empty() : spec.records.empty();
+void BuildMainStream(const MainStreamContent& content, ItemArrayDocument* stream) {
+  OnceOnlyFamilies families(content);
+  const bool no_status_records = content.compact ? content.compact_records.empty() : content.records.empty();
   if (no_status_records) families.AddLeadingDocuments(stream);
-  if (spec.compact) {
-    AddStatusDocuments(spec.compact_records, spec.encoding, &families, stream);
+  if (content.compact) {
+    AddStatusDocuments(content.compact_records, content.encoding, &families, stream);
     return;
   }
   // Alarm records replace the entries each document would derive itself.
-  StatusEncoding encoding = spec.encoding;
+  StatusEncoding encoding = content.encoding;
   if (families.alarms_given()) encoding.alarm_form = AlarmForm::kNone;
-  AddStatusDocuments(spec.records, encoding, &families, stream);
+  AddStatusDocuments(content.records, encoding, &families, stream);
 }
 
 }  // namespace bbkconv

@@ -26,7 +26,7 @@
 
 namespace bbkconv {
 
-struct MainStreamSpec {
+struct MainStreamContent {
   // Exactly one of the two layouts is used: compact_records when compact.
   RecordSpan<StatusRecord> records;
   RecordSpan<CompactStatusRecord> compact_records;
@@ -44,9 +44,10 @@ struct MainStreamSpec {
   const std::vector<TransitBusRecord>* transit = nullptr;
 };
 
-// Adds the documents of spec to stream, stopping once it is oversized.
+// Adds the documents that content describes to stream, stopping once it is
+// oversized.
 // REQUIRES: stream is the fresh document of key "bson".
-void BuildMainStream(const MainStreamSpec& spec, ItemArrayDocument* stream);
+void BuildMainStream(const MainStreamContent& content, ItemArrayDocument* stream);
 
 }  // namespace bbkconv
 

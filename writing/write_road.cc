@@ -12,18 +12,18 @@
 namespace bbkconv {
 namespace {
 
-bool CompressMainStream(const MainStreamSpec& spec, CompressedStream* out) {
+bool CompressMainStream(const MainStreamContent& content, CompressedStream* out) {
   ItemArrayDocument document("bson");
-  BuildMainStream(spec, &document);
+  BuildMainStream(content, &document);
   return CompressStreamDocument(document.Finish(), out);
 }
 
-bool CompressSvStream(const SvStreamSpec& spec, CompressedStream* out) {
+bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
   BsonDocument document;
-  if (spec.fill_records != nullptr) {
-    EncodePinfoRecordsWithFill(spec.fill_records, spec.count, document.get());
+  if (content.fill_records != nullptr) {
+    EncodePinfoRecordsWithFill(content.fill_records, content.count, document.get());
   } else {
-    EncodePinfoRecords(spec.records, spec.count, document.get());
+    EncodePinfoRecords(content.records, content.count, document.get());
   }
   return CompressStreamDocument(document.get(), out);
 }

@@ -26,7 +26,7 @@ enum class StoreRule {
 
 // The SV stream: the pinfo document of the people records; none when count
 // is 0. With the fill option the records are written through fill_records.
-struct SvStreamSpec {
+struct SvStreamContent {
   const PinfoRecord* records = nullptr;
   PinfoRecord* fill_records = nullptr;  // the same records, when filling
   size_t count = 0;
@@ -35,8 +35,8 @@ struct SvStreamSpec {
 struct WriteRequest {
   const char* path = nullptr;
   StoreRule store = StoreRule::kReplaceFile;
-  MainStreamSpec main;
-  SvStreamSpec sv;
+  MainStreamContent main;
+  SvStreamContent sv;
   int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
   std::string main_bwc_id;             // BWC id of the main stream
 };

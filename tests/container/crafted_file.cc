@@ -57,31 +57,31 @@ CraftedStream Stream(const std::vector<uint8_t>& stored, int64_t bsize, int32_t 
   return s;
 }
 
-std::vector<uint8_t> BuildDirectoryFile(const DirectorySpec& spec) {
+std::vector<uint8_t> BuildDirectoryFile(const DirectoryLayout& layout) {
   const size_t area =
-      spec.area != 0 ? spec.area : bbkconv::HeaderAreaForStreams(spec.streams.size());
-  Json::Value header = spec.top;
-  header["version"] = spec.version;
+      layout.area != 0 ? layout.area : bbkconv::HeaderAreaForStreams(layout.streams.size());
+  Json::Value header = layout.top;
+  header["version"] = layout.version;
   Json::Value flow(Json::arrayValue);
   int64_t position = static_cast<int64_t>(area) + 1;
   std::vector<uint8_t> body;
-  for (const CraftedStream& s : spec.streams) {
+  for (const CraftedStream& s : layout.streams) {
     Json::Value entry(Json::objectValue);
     entry["assize"] = static_cast<Json::Int64>(s.stored.size());
     entry["bsize"] = static_cast<Json::Int64>(s.bsize);
-    entry["ziptype"] = spec.ziptype;
+    entry["ziptype"] = layout.ziptype;
     entry["name"] = s.kind;
     entry["spos"] = static_cast<Json::Int64>(position);
     position += static_cast<int64_t>(s.stored.size());
     entry["epos"] = static_cast<Json::Int64>(position);
-    if (spec.write_bwc) entry["bwc"] = s.bwc;
+    if (layout.write_bwc) entry["bwc"] = s.bwc;
     flow.append(entry);
     body.insert(body.end(), s.stored.begin(), s.stored.end());
   }
   header["flow"] = flow;
   const std::string text = bbkconv::SerializeHeader(header);
   if (text.size() > area) throw std::runtime_error("header text does not fit its area");
-  body.insert(body.end(), spec.trailing.begin(), spec.trailing.end());
+  body.insert(body.end(), layout.trailing.begin(), layout.trailing.end());
   return CraftFile(text, area, body);
 }
 

@@ -36,7 +36,7 @@ struct CraftedStream {
 CraftedStream Stream(const std::vector<uint8_t>& stored, int64_t bsize, int32_t kind = 1,
                      const std::string& bwc = "");
 
-struct DirectorySpec {
+struct DirectoryLayout {
   std::string version = "1.0.2";
   int32_t ziptype = 5;
   std::vector<CraftedStream> streams;
@@ -47,7 +47,7 @@ struct DirectorySpec {
 };
 
 // A directory file whose "flow" names every stream at its true position.
-std::vector<uint8_t> BuildDirectoryFile(const DirectorySpec& spec);
+std::vector<uint8_t> BuildDirectoryFile(const DirectoryLayout& layout);
 
 }  // namespace bbkconv_test
 

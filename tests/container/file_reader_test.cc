@@ -204,11 +204,11 @@ TEST_F(FileReaderTest, DecodesEveryStorageType) {
     const int64_t stored_size = static_cast<int64_t>(stored.size());
     const bool raw = ziptype == 0 || ziptype == 1 || ziptype == 4;
 
-    DirectorySpec spec;
-    spec.ziptype = ziptype;
-    spec.streams = {Stream(stored, kPayloadSize)};
+    DirectoryLayout layout;
+    layout.ziptype = ziptype;
+    layout.streams = {Stream(stored, kPayloadSize)};
     const std::vector<uint8_t> files[] = {
-        BuildDirectoryFile(spec),
+        BuildDirectoryFile(layout),
         CraftFile(SingleStreamHeader(ziptype, stored_size, kPayloadSize), 0, stored),
     };
     for (const std::vector<uint8_t>& bytes : files) {
@@ -231,13 +231,13 @@ TEST_F(FileReaderTest, DecodesEveryStorageType) {
 }
 
 TEST_F(FileReaderTest, FindsStreamsByKindAndCameraId) {
-  DirectorySpec spec;
-  spec.version = "1.1.0";
-  spec.write_bwc = true;
-  spec.streams = {Stream(member_, kPayloadSize, 1), Stream(member_, kPayloadSize, 2),
+  DirectoryLayout layout;
+  layout.version = "1.1.0";
+  layout.write_bwc = true;
+  layout.streams = {Stream(member_, kPayloadSize, 1), Stream(member_, kPayloadSize, 2),
                   Stream(member_, kPayloadSize, 3, "CAM1"), Stream(member_, kPayloadSize, 3, "CAM2")};
   BlackBoxFile file;
-  ASSERT_TRUE(Parse(&file, BuildDirectoryFile(spec)));
+  ASSERT_TRUE(Parse(&file, BuildDirectoryFile(layout)));
   ASSERT_EQ(file.stream_count, 4);
   struct Case {
     int32_t kind;
@@ -376,9 +376,9 @@ TEST_F(FileReaderTest, ExtractStreamFailures) {
 
 TEST_F(FileReaderTest, FailedReparseLeavesNoStaleStreamReadable) {
   BlackBoxFile file;
-  DirectorySpec spec;
-  spec.streams = {Stream(member_, kPayloadSize)};
-  ASSERT_TRUE(Parse(&file, BuildDirectoryFile(spec)));
+  DirectoryLayout layout;
+  layout.streams = {Stream(member_, kPayloadSize)};
+  ASSERT_TRUE(Parse(&file, BuildDirectoryFile(layout)));
   // A later file that fails after its copy was taken: the old table must
   // not be read against the new, shorter buffer.
   ASSERT_FALSE(Parse(&file, CraftFile("{\"version\":\"1.0.2\"}\n", 0, {})));
@@ -466,10 +466,10 @@ TEST_F(FileReaderTest, LoadForAppendKeepsTheDirectory) {
   const std::string path = dir.File("two.bbk");
   const std::vector<uint8_t> sv_payload = Pattern(300, 5);
   const std::vector<uint8_t> sv_member = GzipMember(sv_payload);
-  DirectorySpec spec;
-  spec.version = "1.0.1";
-  spec.streams = {Stream(member_, kPayloadSize, 1), Stream(sv_member, 300, 2)};
-  WriteFileBytes(path, BuildDirectoryFile(spec));
+  DirectoryLayout layout;
+  layout.version = "1.0.1";
+  layout.streams = {Stream(member_, kPayloadSize, 1), Stream(sv_member, 300, 2)};
+  WriteFileBytes(path, BuildDirectoryFile(layout));
 
   BlackBoxFile file;
   ASSERT_TRUE(file.LoadForAppend(path.c_str()));
@@ -496,10 +496,10 @@ TEST_F(FileReaderTest, ParseForAppendAcceptsOnlyVersions101And102) {
   const Case cases[] = {{"1.0.1", true}, {"1.0.2", true}, {"1.1.0", false}, {"1.0.0", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    DirectorySpec spec;
-    spec.version = c.version;
-    spec.streams = {Stream(member_, kPayloadSize)};
-    const std::vector<uint8_t> bytes = BuildDirectoryFile(spec);
+    DirectoryLayout layout;
+    layout.version = c.version;
+    layout.streams = {Stream(member_, kPayloadSize)};
+    const std::vector<uint8_t> bytes = BuildDirectoryFile(layout);
     BlackBoxFile file;
     EXPECT_EQ(file.ParseForAppend(bytes.data(), static_cast<int32_t>(bytes.size())), c.accepted);
   }
@@ -509,11 +509,11 @@ TEST_F(FileReaderTest, ParseForAppendAcceptsOnlyVersions101And102) {
 TEST_F(FileReaderTest, AppendsBehindAGrownHeaderArea) {
   ScratchDir dir;
   const std::string path = dir.File("grown.bbk");
-  DirectorySpec spec;
-  spec.streams = {Stream(member_, kPayloadSize, 1)};
-  spec.area = 600;  // a one-stream file whose header text needed a larger area
-  spec.trailing = BytesOf("trailing bytes after the last stream");
-  WriteFileBytes(path, BuildDirectoryFile(spec));
+  DirectoryLayout layout;
+  layout.streams = {Stream(member_, kPayloadSize, 1)};
+  layout.area = 600;  // a one-stream file whose header text needed a larger area
+  layout.trailing = BytesOf("trailing bytes after the last stream");
+  WriteFileBytes(path, BuildDirectoryFile(layout));
 
   BlackBoxFile file;
   ASSERT_TRUE(file.LoadForAppend(path.c_str()));

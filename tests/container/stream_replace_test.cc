@@ -90,14 +90,14 @@ class StreamReplaceTest : public ::testing::Test {
 
   // A version 1.0.2 file with one BBK stream of decoded size 5000.
   std::vector<uint8_t> OneStreamFile(size_t area = 0, const std::string& trailing = "") const {
-    DirectorySpec spec;
-    spec.top["terid"] = "T1";
-    spec.top["date"] = "D1";
-    spec.top["cmp"] = "OLDCMP";
-    spec.streams = {Stream(old_member_, 5000)};
-    spec.area = area;
-    spec.trailing = BytesOf(trailing);
-    return BuildDirectoryFile(spec);
+    DirectoryLayout layout;
+    layout.top["terid"] = "T1";
+    layout.top["date"] = "D1";
+    layout.top["cmp"] = "OLDCMP";
+    layout.streams = {Stream(old_member_, 5000)};
+    layout.area = area;
+    layout.trailing = BytesOf(trailing);
+    return BuildDirectoryFile(layout);
   }
   // The object a writer prepares before merging.
   static void Prepare(BlackBoxFile* file) {
@@ -164,16 +164,16 @@ TEST_F(StreamReplaceTest, AppendsAStreamOfAnotherKind) {
 TEST_F(StreamReplaceTest, AppendsToFilesWithTwoAndThreeStreams) {
   for (const size_t old_count : {2u, 3u}) {
     SCOPED_TRACE(old_count);
-    DirectorySpec spec;
-    spec.version = "1.1.0";
-    spec.write_bwc = true;
+    DirectoryLayout layout;
+    layout.version = "1.1.0";
+    layout.write_bwc = true;
     std::vector<std::vector<uint8_t>> payloads;
     for (size_t k = 0; k < old_count; ++k) {
       payloads.push_back(Pattern(100 + k, static_cast<uint8_t>(10 + k)));
-      spec.streams.push_back(
+      layout.streams.push_back(
           Stream(GzipMember(payloads.back()), 100 + k, 3, "CAM" + std::to_string(k)));
     }
-    WriteFileBytes(path_, BuildDirectoryFile(spec));
+    WriteFileBytes(path_, BuildDirectoryFile(layout));
     BlackBoxFile file;
     Prepare(&file);
     ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 3, "CAMX"));
@@ -192,19 +192,19 @@ TEST_F(StreamReplaceTest, AppendsToFilesWithTwoAndThreeStreams) {
 }
 
 TEST_F(StreamReplaceTest, CameraStreamsTakeTheHeaderTextsOfTheFile) {
-  DirectorySpec spec;
-  spec.version = "1.1.0";
-  spec.write_bwc = true;
-  spec.top["terid"] = "T1";
-  spec.top["date"] = "D1";
-  spec.top["cmp"] = "OLDCMP";
-  spec.top["st"] = 10000;
-  spec.top["et"] = 20000;
-  spec.top["bwc"] = "CAM1";
+  DirectoryLayout layout;
+  layout.version = "1.1.0";
+  layout.write_bwc = true;
+  layout.top["terid"] = "T1";
+  layout.top["date"] = "D1";
+  layout.top["cmp"] = "OLDCMP";
+  layout.top["st"] = 10000;
+  layout.top["et"] = 20000;
+  layout.top["bwc"] = "CAM1";
   const std::vector<uint8_t> cam1 = GzipMember(Pattern(100, 3));
   const std::vector<uint8_t> cam2 = GzipMember(Pattern(100, 4));
-  spec.streams = {Stream(cam1, 100, 3, "CAM1"), Stream(cam2, 100, 3, "CAM2")};
-  const std::vector<uint8_t> before = BuildDirectoryFile(spec);
+  layout.streams = {Stream(cam1, 100, 3, "CAM1"), Stream(cam2, 100, 3, "CAM2")};
+  const std::vector<uint8_t> before = BuildDirectoryFile(layout);
   const int64_t c1 = static_cast<int64_t>(cam1.size());
   const int64_t c2 = static_cast<int64_t>(cam2.size());
   const std::string texts_before_flow =

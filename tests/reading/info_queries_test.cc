@@ -19,7 +19,7 @@ namespace {
 using bbkconv_test::BsonFromJson;
 using bbkconv_test::BuildDirectoryFile;
 using bbkconv_test::CraftedStream;
-using bbkconv_test::DirectorySpec;
+using bbkconv_test::DirectoryLayout;
 using bbkconv_test::GzipMember;
 using bbkconv_test::LogCapture;
 using bbkconv_test::Stream;
@@ -78,17 +78,17 @@ std::string Bytes(const BbkInfo& info) {
 
 class InfoQueriesTest : public ::testing::Test {
  protected:
-  std::string Write(const std::string& name, const DirectorySpec& spec) {
+  std::string Write(const std::string& name, const DirectoryLayout& layout) {
     const std::string path = dir_.File(name);
-    bbkconv_test::WriteFileBytes(path, BuildDirectoryFile(spec));
+    bbkconv_test::WriteFileBytes(path, BuildDirectoryFile(layout));
     return path;
   }
   std::string StatusAndCameraFile() {
-    DirectorySpec spec;
-    spec.version = "1.1.0";
-    spec.write_bwc = true;
-    spec.streams = {Gzipped(kStatusStream), Gzipped(kCameraStream, 3, "CAM-1")};
-    return Write("status.bbk", spec);
+    DirectoryLayout layout;
+    layout.version = "1.1.0";
+    layout.write_bwc = true;
+    layout.streams = {Gzipped(kStatusStream), Gzipped(kCameraStream, 3, "CAM-1")};
+    return Write("status.bbk", layout);
   }
   void TearDown() override { EXPECT_TRUE(bbkconv::TimeInFilter(-12345)) << "the filter is empty"; }
 
@@ -141,19 +141,19 @@ TEST_F(InfoQueriesTest, SpanQueryLogs) {
 }
 
 TEST_F(InfoQueriesTest, ResultCodesAndTheirLines) {
-  DirectorySpec camera_only;
+  DirectoryLayout camera_only;
   camera_only.version = "1.1.0";
   camera_only.write_bwc = true;
   camera_only.streams = {Gzipped(kCameraStream, 3, "CAM-1")};
-  DirectorySpec raw_text;
+  DirectoryLayout raw_text;
   raw_text.ziptype = 0;
   raw_text.streams = {Stream(bbkconv_test::BytesOf("plain text"), 10)};
-  DirectorySpec broken_member;
+  DirectoryLayout broken_member;
   broken_member.streams = {Stream(bbkconv_test::BytesOf("not a gzip member"), 64)};
   // Stored as it is, declaring one byte more than the stream holds.
   std::vector<uint8_t> short_doc = BsonFromJson(R"({"bson": []})");
   short_doc[0] = static_cast<uint8_t>(short_doc.size() + 1);
-  DirectorySpec overlong;
+  DirectoryLayout overlong;
   overlong.ziptype = 4;
   overlong.streams = {Stream(short_doc, static_cast<int64_t>(short_doc.size()))};
 
@@ -241,14 +241,14 @@ TEST_F(InfoQueriesTest, EventListIgnoresAnEarlierFilter) {
 }
 
 TEST_F(InfoQueriesTest, BwcIdsGoToSlotsAfterTheFirst) {
-  DirectorySpec spec;
-  spec.version = "1.1.0";
-  spec.write_bwc = true;
+  DirectoryLayout layout;
+  layout.version = "1.1.0";
+  layout.write_bwc = true;
   const std::string long_id(40, 'L');
   const char* ids[] = {"", "B-ONE", "", "", "B-TWO", "", long_id.c_str()};
-  for (const char* id : ids) spec.streams.push_back(Gzipped(kCameraStream, 3, id));
-  const std::string path = Write("ids.bbk", spec);
-  const std::vector<uint8_t> image = BuildDirectoryFile(spec);
+  for (const char* id : ids) layout.streams.push_back(Gzipped(kCameraStream, 3, id));
+  const std::string path = Write("ids.bbk", layout);
+  const std::vector<uint8_t> image = BuildDirectoryFile(layout);
   for (const bool from_memory : {false, true}) {
     SCOPED_TRACE(from_memory ? "file image" : "file");
     std::vector<uint8_t> buffer(sizeof(BwcIdList), 0xEE);
@@ -283,9 +283,9 @@ TEST_F(InfoQueriesTest, BwcIdFailures) {
                              LogCapture::Line("getJsonFileBWCinfo() " + missing),
                              LogCapture::Line("Open file failed " + missing),
                              LogCapture::Line("Open failed failed!" + missing + " err = 2")}));
-  DirectorySpec spec;
-  spec.streams = {Stream(bbkconv_test::BytesOf("not a gzip member"), 64)};
-  const std::string broken = Write("broken.bbk", spec);
+  DirectoryLayout layout;
+  layout.streams = {Stream(bbkconv_test::BytesOf("not a gzip member"), 64)};
+  const std::string broken = Write("broken.bbk", layout);
   log.Clear();
   EXPECT_EQ(getJsonFileBWCinfo(broken.c_str(), &list), 0);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
@@ -299,9 +299,9 @@ TEST_F(InfoQueriesTest, BwcIdFailures) {
 }
 
 TEST_F(InfoQueriesTest, PersonnelOfAFileWithOnlyAStatusStream) {
-  DirectorySpec spec;
-  spec.streams = {Gzipped(kStatusStream)};
-  const std::string path = Write("status-only.bbk", spec);
+  DirectoryLayout layout;
+  layout.streams = {Gzipped(kStatusStream)};
+  const std::string path = Write("status-only.bbk", layout);
   std::vector<PinfoRecord> people;
   LogCapture log;
   EXPECT_EQ(getSVBBKinfo(path.c_str(), &people), 0);
@@ -327,9 +327,9 @@ TEST_F(InfoQueriesTest, PinfoJsonSavedReadsBackAsTheJsonReaderReadsIt) {
                 {"t": "2016-03-05 10:00:00", "cid": "C2", "pt": 4, "cat": 5, "ra": 6, "at": 2}]},
         {"pid": "P2", "lgt": "2016-03-05 13:00:00", "lot": "2016-03-05 17:00:00",
          "ca": [{"t": "2016-03-05 14:00:00", "cid": "C3", "pt": 7, "cat": 8, "ra": 9, "at": 1}]}]})";
-  DirectorySpec spec;
-  spec.streams = {Gzipped(kStatusStream)};
-  const std::string path = Write("with-people.bbk", spec);
+  DirectoryLayout layout;
+  layout.streams = {Gzipped(kStatusStream)};
+  const std::string path = Write("with-people.bbk", layout);
   ASSERT_TRUE(SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(json.c_str()), 0, 0, 0, 0,
                                        0, path.c_str(), 1));
   std::vector<PinfoRecord> from_file;

@@ -84,14 +84,14 @@ constexpr char kTransitDoc[] =
     R"( "noChargeWarning": 0, "enableRampInterlock": 0, "headLight": 0, "tailLight": 0,)"
     R"( "systemV12": 0.0, "systemV24": 0.0})";
 
-std::string Built(const MainStreamSpec& spec) {
+std::string Built(const MainStreamContent& content) {
   ItemArrayDocument stream("bson");
-  BuildMainStream(spec, &stream);
+  BuildMainStream(content, &stream);
   const bson_t* doc = stream.Finish();
   return CanonicalJson(bson_get_data(doc), doc->len);
 }
 
-// Inputs of the case table, kept alive while the spec points into them.
+// Inputs of the case table, kept alive while the content points into them.
 struct Inputs {
   std::vector<StatusRecord> records;
   std::vector<CompactStatusRecord> compact;
@@ -102,17 +102,17 @@ struct Inputs {
   std::vector<TransitBusRecord> transit;
 };
 
-MainStreamSpec FullSpec(const Inputs& in) {
-  MainStreamSpec spec;
-  spec.records = SpanOf(&in.records);
-  spec.encoding.alarm_form = AlarmForm::kAlarmsArray;
-  spec.encoding.vehicle_bus_group = true;
-  spec.alarms = SpanOf(&in.alarms);
-  spec.events = SpanOf(&in.events);
-  spec.obd = &in.obd;
-  spec.car = &in.car;
-  spec.transit = &in.transit;
-  return spec;
+MainStreamContent FullContent(const Inputs& in) {
+  MainStreamContent content;
+  content.records = SpanOf(&in.records);
+  content.encoding.alarm_form = AlarmForm::kAlarmsArray;
+  content.encoding.vehicle_bus_group = true;
+  content.alarms = SpanOf(&in.alarms);
+  content.events = SpanOf(&in.events);
+  content.obd = &in.obd;
+  content.car = &in.car;
+  content.transit = &in.transit;
+  return content;
 }
 
 TEST(MainStream, PlacesEachFamilyOnceInTheFirstWrittenDocument) {
@@ -163,7 +163,7 @@ TEST(MainStream, PlacesEachFamilyOnceInTheFirstWrittenDocument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Built(FullSpec(c.in)), CanonicalFromJson(c.expected));
+    EXPECT_EQ(Built(FullContent(c.in)), CanonicalFromJson(c.expected));
   }
 }
 
@@ -189,12 +189,12 @@ TEST(MainStream, CompactRecordsCarryOnlyPlacedAlarmsAndEvents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MainStreamSpec spec;
-    spec.compact = true;
-    spec.compact_records = SpanOf(&c.in.compact);
-    spec.alarms = SpanOf(&c.in.alarms);
-    spec.events = SpanOf(&c.in.events);
-    EXPECT_EQ(Built(spec), CanonicalFromJson(c.expected));
+    MainStreamContent content;
+    content.compact = true;
+    content.compact_records = SpanOf(&c.in.compact);
+    content.alarms = SpanOf(&c.in.alarms);
+    content.events = SpanOf(&c.in.events);
+    EXPECT_EQ(Built(content), CanonicalFromJson(c.expected));
   }
 }
 

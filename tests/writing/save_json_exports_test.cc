@@ -345,16 +345,16 @@ TEST_F(AddSvStreamTest, PlainDocumentFileReceivesThePlainDocument) {
 
 TEST_F(AddSvStreamTest, EveryFailureLeavesTheOldFileAsItWas) {
   using bbkconv_test::BuildDirectoryFile;
-  using bbkconv_test::DirectorySpec;
+  using bbkconv_test::DirectoryLayout;
   const std::vector<uint8_t> stream = Gzip(BsonFromJson(R"({"bson": []})"));
-  auto spec_file = [&](const std::string& version, int32_t ziptype, size_t streams) {
-    DirectorySpec spec;
-    spec.version = version;
-    spec.ziptype = ziptype;
+  auto layout_file = [&](const std::string& version, int32_t ziptype, size_t streams) {
+    DirectoryLayout layout;
+    layout.version = version;
+    layout.ziptype = ziptype;
     for (size_t i = 0; i < streams; ++i) {
-      spec.streams.push_back(bbkconv_test::Stream(stream, 20));
+      layout.streams.push_back(bbkconv_test::Stream(stream, 20));
     }
-    return BuildDirectoryFile(spec);
+    return BuildDirectoryFile(layout);
   };
   std::vector<uint8_t> truncated = old_bytes_;
   truncated.resize(truncated.size() - 3);
@@ -377,9 +377,9 @@ TEST_F(AddSvStreamTest, EveryFailureLeavesTheOldFileAsItWas) {
       {"damaged file", truncated, valid, 1,
        {LogCapture::Line("Invalid JSON file, parse length exception!"), failed}},
       {"version 1.0.0", version100, valid, 1, {failed}},
-      {"version 1.1.0", spec_file("1.1.0", 5, 1), valid, 1, {failed}},
-      {"storage type 6", spec_file("1.0.2", 6, 1), valid, 1, {failed}},
-      {"no room for another stream", spec_file("1.0.2", 5, 20), valid, 1, {failed}},
+      {"version 1.1.0", layout_file("1.1.0", 5, 1), valid, 1, {failed}},
+      {"storage type 6", layout_file("1.0.2", 6, 1), valid, 1, {failed}},
+      {"no room for another stream", layout_file("1.0.2", 5, 20), valid, 1, {failed}},
       {"not JSON", old_bytes_, R"({"pinfo": [)", 1, {}},
       {"a text where an integer is read", old_bytes_,
        R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "cid": "C", "pt": "x"}]}]})", 1, {}},
