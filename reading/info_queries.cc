@@ -28,7 +28,6 @@ constexpr char kSvInfoBegin[] = "getSVBBKinfo() ";
 constexpr char kEventListBegin[] = "getBwcEventList() ";
 constexpr char kBwcInfoBegin[] = "getJsonFileBWCinfo() ";
 constexpr char kBuffBwcInfoBegin[] = "getJsonFileBuffBWCinfo() ";
-constexpr char kReadStreamFailed[] = "ReadJsonData failed !";
 constexpr char kOpenFileFailed[] = "Open file failed!";
 constexpr char kErrorCode[] = " err = ";
 
@@ -84,8 +83,7 @@ int32_t OpenQueryStream(const char* path, const std::string& bwc_id, BlackBoxFil
   int32_t code = 0;
   const int32_t index = ChooseStream(*file, bwc_id, &code);
   if (index < 0) return code;
-  if (!Extract(*file, index, stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(*file, index, stream)) {
     return kQueryNotDecoded;
   }
   // A stream of another storage type is not decoded, so it cannot count as
@@ -151,8 +149,7 @@ int32_t QueryPersonnel(const char* path, std::vector<PinfoRecord>* people) {
   }
   if (file.stream_count <= 1) return kNotListed;
   ExtractedStream stream;
-  if (!Extract(file, file.FindStream(kStreamKindSv, std::string()), &stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(file, file.FindStream(kStreamKindSv, std::string()), &stream)) {
     return kNotListed;
   }
   if (!HasBsonStorage(file)) return kNotListed;
@@ -177,8 +174,7 @@ int32_t QueryBwcIds(const char* path, BwcIdList* list) {
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return kNotListed;
   ExtractedStream stream;
-  if (!Extract(file, 0, &stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(file, 0, &stream)) {
     return kNotListed;
   }
   ListBwcIds(file, list);

@@ -22,7 +22,6 @@ constexpr char kFileBegin[] = "ConvertJsonFileToBwcStruct() ";
 constexpr char kFileImageBegin[] = "ConvertJsonFileBuffToBwcStruct() ";
 constexpr char kBufferBegin[] = "ConvertJsonBuffToBwcStruct() ";
 constexpr char kAllBegin[] = "ConvertJsonFileBuffToALLBwc() ";
-constexpr char kReadStreamFailed[] = "ReadJsonData failed !";
 // The longest camera id the writers store: the HeaderInfo slot less its NUL.
 constexpr size_t kMaxCameraIdLength = sizeof(HeaderInfo::bwcId) - 1;
 
@@ -55,8 +54,7 @@ bool ReadCameraFile(const char* path, const char* bwc_id, const CompactStreamOut
   const int32_t index = file.FindStream(kStreamKindBwc, bwc_id);
   if (index < 0) return true;  // this camera recorded nothing in the file
   ExtractedStream stream;
-  if (!Extract(file, index, &stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(file, index, &stream)) {
     return false;
   }
   if (!HasBsonStorage(file)) return false;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kTooLongBuffer[] = "Too long size bson buffer !";
 constexpr char kHexMarker[] = "  HEX=";
-constexpr char kReadStreamFailed[] = "ReadJsonData failed !";
 constexpr char kConvertExBegin[] = "ConvertJsonFileToBBkStructEx() ";
 // Buffers above this length are day-long streams, read with the guard that
 // drops a record repeating the previous record's second.
@@ -90,8 +89,7 @@ bool ReadStatusFile(const char* path, const StatusTargets& targets, const uint8_
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
   ExtractedStream stream;
-  if (!Extract(file, 0, &stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(file, 0, &stream)) {
     return false;
   }
   if (!HasBsonStorage(file)) return false;
@@ -118,8 +116,7 @@ bool ReadStatusFileEx(const char* path, const StatusTargets& targets,
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
   ExtractedStream stream;
-  if (!Extract(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
-    LogLine(kReadStreamFailed);
+  if (!ExtractLogged(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
     return false;
   }
   if (!HasBsonStorage(file)) return false;

@@ -13,6 +13,7 @@ namespace {
 constexpr char kOpenFailed[] = "Open failed failed!";
 constexpr char kErrorCode[] = " err = ";
 constexpr char kOnlyBson[] = "now only support bson type!";
+constexpr char kReadStreamFailed[] = "ReadJsonData failed !";
 
 // Writes at most cut bytes of text (never more than the slot less one) and
 // a NUL, leaving the rest of the slot as it was.
@@ -47,6 +48,12 @@ bool LoadFileLogged(const char* path, BlackBoxFile* file) {
 
 bool Extract(const BlackBoxFile& file, int32_t index, ExtractedStream* out) {
   return file.ExtractStream(index, &out->bytes, &out->length);
+}
+
+bool ExtractLogged(const BlackBoxFile& file, int32_t index, ExtractedStream* out) {
+  if (Extract(file, index, out)) return true;
+  LogLine(kReadStreamFailed);
+  return false;
 }
 
 bool HasBsonStorage(const BlackBoxFile& file) {

@@ -26,6 +26,9 @@ struct ExtractedStream {
 
 // ExtractStream of index (which may be -1 from a failed FindStream).
 bool Extract(const BlackBoxFile& file, int32_t index, ExtractedStream* out);
+// Extract, adding "ReadJsonData failed !" on failure: the line of the
+// exports that read a file from a path.
+bool ExtractLogged(const BlackBoxFile& file, int32_t index, ExtractedStream* out);
 
 // True for the storage types that hold BSON (4, 5, 6); otherwise logs
 // "now only support bson type!".
