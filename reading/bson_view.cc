@@ -7,13 +7,6 @@
 namespace bbkconv {
 namespace {
 
-// The int32 range as doubles: every double strictly between these truncates
-// to a representable int32.
-constexpr double kBelowInt32Min = -2147483649.0;
-constexpr double kAboveInt32Max = 2147483648.0;
-
-bool TruncatesIntoInt32(double value) { return value > kBelowInt32Min && value < kAboveInt32Max; }
-
 // Bytes of a length-prefixed string value: the length word, then the bytes
 // with their final NUL (libbson's length leaves the NUL out).
 uint32_t StringValueSize(uint32_t length) { return 4 + length + 1; }
@@ -149,40 +142,15 @@ bool HoldsNumber(const bson_iter_t& element) {
 }
 
 int32_t NumberAsInt32(const bson_iter_t& element) {
-  switch (bson_iter_type_unsafe(&element)) {
-    case BSON_TYPE_DOUBLE: {
-      const double value = bson_iter_double_unsafe(&element);
-      // The value the 32-bit platform's conversion gave for such doubles.
-      if (!TruncatesIntoInt32(value)) return INT32_MIN;
-      return static_cast<int32_t>(value);
-    }
-    case BSON_TYPE_INT32:
-      return bson_iter_int32_unsafe(&element);
-    case BSON_TYPE_INT64:
-      return static_cast<int32_t>(static_cast<uint32_t>(bson_iter_int64_unsafe(&element)));
-    default:
-      return 0;
-  }
+  return NumberAsInt32(ReadElementValue(element));
 }
 
 double NumberAsDouble(const bson_iter_t& element) {
-  switch (bson_iter_type_unsafe(&element)) {
-    case BSON_TYPE_DOUBLE:
-      return bson_iter_double_unsafe(&element);
-    case BSON_TYPE_INT32:
-      return bson_iter_int32_unsafe(&element);
-    case BSON_TYPE_INT64:
-      return static_cast<double>(bson_iter_int64_unsafe(&element));
-    default:
-      return 0.0;
-  }
+  return NumberAsDouble(ReadElementValue(element));
 }
 
 std::string_view StringValue(const bson_iter_t& element) {
-  if (bson_iter_type_unsafe(&element) != BSON_TYPE_UTF8) return std::string_view();
-  size_t length = 0;
-  const char* text = bson_iter_utf8_unsafe(&element, &length);
-  return std::string_view(text, length);
+  return ReadElementValue(element).text;
 }
 
 uint32_t ElementSize(const bson_iter_t& element) {

@@ -83,6 +83,83 @@ double NumberAsDouble(const bson_iter_t& element);
 // The text of a string element (0x02); empty for every other type.
 std::string_view StringValue(const bson_iter_t& element);
 
+// An element's value, read once, for readers that keep it after the
+// iteration has moved on. The readers below give the answers of the
+// iterator's readers above.
+struct ElementValue {
+  bson_type_t type = BSON_TYPE_EOD;
+  double real = 0.0;        // a double
+  int64_t integer = 0;      // a 32-bit or 64-bit integer
+  std::string_view text;    // a string; its bytes are followed by a NUL
+  DocumentBytes container;  // an embedded document or array
+};
+// REQUIRES: bson_iter_next placed element on the element, and value is a
+// default ElementValue.
+inline void ReadElementValue(const bson_iter_t& element, ElementValue* value) {
+  value->type = bson_iter_type_unsafe(&element);
+  switch (value->type) {
+    case BSON_TYPE_DOUBLE:
+      value->real = bson_iter_double_unsafe(&element);
+      break;
+    case BSON_TYPE_INT32:
+      value->integer = bson_iter_int32_unsafe(&element);
+      break;
+    case BSON_TYPE_INT64:
+      value->integer = bson_iter_int64_unsafe(&element);
+      break;
+    case BSON_TYPE_UTF8: {
+      size_t length = 0;
+      const char* text = bson_iter_utf8_unsafe(&element, &length);
+      value->text = std::string_view(text, length);
+      break;
+    }
+    case BSON_TYPE_DOCUMENT:
+    case BSON_TYPE_ARRAY:
+      value->container = ContainerBytes(element);
+      break;
+    default:
+      break;
+  }
+}
+inline ElementValue ReadElementValue(const bson_iter_t& element) {
+  ElementValue value;
+  ReadElementValue(element, &value);
+  return value;
+}
+inline bool HoldsContainer(const ElementValue& value) {
+  return value.type == BSON_TYPE_DOCUMENT || value.type == BSON_TYPE_ARRAY;
+}
+// True when the double truncates toward zero to an int32.
+inline bool TruncatesIntoInt32(double value) {
+  return value > -2147483649.0 && value < 2147483648.0;
+}
+inline int32_t NumberAsInt32(const ElementValue& value) {
+  switch (value.type) {
+    case BSON_TYPE_DOUBLE:
+      // The value the 32-bit platform's conversion gave for such doubles.
+      if (!TruncatesIntoInt32(value.real)) return INT32_MIN;
+      return static_cast<int32_t>(value.real);
+    case BSON_TYPE_INT32:
+    case BSON_TYPE_INT64:
+      // A 32-bit integer unchanged, a 64-bit one's low 32 bits.
+      return static_cast<int32_t>(static_cast<uint32_t>(value.integer));
+    default:
+      return 0;
+  }
+}
+inline double NumberAsDouble(const ElementValue& value) {
+  switch (value.type) {
+    case BSON_TYPE_DOUBLE:
+      return value.real;
+    case BSON_TYPE_INT32:
+    case BSON_TYPE_INT64:
+      return static_cast<double>(value.integer);
+    default:
+      return 0.0;
+  }
+}
+inline std::string_view StringValue(const ElementValue& value) { return value.text; }
+
 // The size in bytes of the whole element at element: type byte, name, value.
 uint32_t ElementSize(const bson_iter_t& element);
 

@@ -182,14 +182,6 @@ bool CMyCBson::HasDottedField(const char* name) const {
   return false;
 }
 
-bool CMyCBson::FindTopLevel(const char* name, bson_iter_t* found) const {
-  return mode_ == Mode::kDocument && lookup_.FindField(document_, name, found);
-}
-
-bool CMyCBson::FindPath(const char* name, bson_iter_t* found) const {
-  return mode_ == Mode::kDocument && lookup_.FindDotted(document_, name, found);
-}
-
 bool CMyCBson::FindEnumerationSource(const char* name, DocumentBytes* source) const {
   if (mode_ == Mode::kElement) {
     *source = kArrayDocument;

@@ -60,14 +60,12 @@ class CMyCBson final : public CBson {
                  uintptr_t second) const override;
   bool ToString(std::string* out) const override;
 
-  // For the library's decoders, which need a field's presence and value
-  // from one lookup. In document mode: the element HasField (FindTopLevel)
-  // or HasDottedField (FindPath) finds for name, which is the element every
-  // getter reads for it; false otherwise. False in the other modes.
-  // REQUIRES: name is not null.
-  bool IsDocumentMode() const { return mode_ == Mode::kDocument; }
-  bool FindTopLevel(const char* name, bson_iter_t* found) const;
-  bool FindPath(const char* name, bson_iter_t* found) const;
+  // For the library's decoders, which read a document's elements in one pass
+  // rather than by name: the document of document mode, null in the other
+  // modes. The bytes stay valid as long as the accessor does.
+  const DocumentBytes* Document() const {
+    return mode_ == Mode::kDocument ? &document_ : nullptr;
+  }
 
  private:
   enum class Mode { kArray, kDocument, kElement };

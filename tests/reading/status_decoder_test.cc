@@ -84,6 +84,22 @@ void DecodeThroughForwarding(CBson* item, uintptr_t user) {
   DecodeStatus(forwarding, reinterpret_cast<StatusDecodeContext*>(user));
 }
 
+void DecodeCompactThroughForwarding(CBson* item, uintptr_t user) {
+  Forwarding forwarding(item);
+  DecodeCompactStatus(forwarding, reinterpret_cast<CompactDecodeContext*>(user));
+}
+
+std::vector<CompactStatusRecord> DecodeCompactItems(const std::string& item, ForEachCallback decoder) {
+  const std::vector<uint8_t> bytes = BsonFromJson(R"({"bson": [)" + item + "]}");
+  std::vector<CompactStatusRecord> status;
+  std::vector<AlarmRecord> alarms;
+  CompactDecodeContext context;
+  context.status_out = &status;
+  context.alarm_out = &alarms;
+  AccessorOver(bytes)->ForEach("bson", decoder, reinterpret_cast<uintptr_t>(&context), nullptr);
+  return status;
+}
+
 std::vector<uint16_t> Types(const std::vector<AlarmRecord>& alarms) {
   std::vector<uint16_t> types;
   for (const AlarmRecord& a : alarms) types.push_back(a.type);
@@ -196,6 +212,20 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
       R"({"gpstime": "not a time", "x": 1})",
       R"({"gpstime": 20160305, "x": 1, "can": []})",
       R"({"x": 1, "z": 3})",
+      // Whole dotted names beside their heads, and heads that repeat or hold
+      // no elements.
+      R"({"gpstime": "2016-03-05 07:08:09", "gps.1": 5, "gps": [1.5, 2.5], "speed": 3,
+          "alarm.un1": "Z", "alarm": {"un1": "A", "acc": 1}})",
+      R"({"gpstime": "2016-03-05 07:08:09", "gps": 4, "gps": [1.5, 2.5], "speed": 3,
+          "alarm": 5, "alarm": {"acc": 1}})",
+      R"({"gpstime": "2016-03-05 07:08:09", "gps": {"1": 7, "1": 8, "0": 9}, "speed": 3,
+          "alarm": {}, "alarms": []})",
+      // Keys in an order no writer uses, and arrays of records.
+      R"({"alarm": {"un9": "S", "btpress": 1, "user3": 1, "Ign": 1, "un3": "C", "btevent1": 1,
+          "sensor": 2, "un1": "A", "user8": 1, "un8": "H"}, "voltage": 1, "speed": 3,
+          "gps": [1, 2], "gpstime": "2016-03-05 07:08:09", "x": 1, "can_speed": 4})",
+      R"({"gpstime": "2016-03-05 07:08:09", "obd": [{"Engine_speed": 800}, 5],
+          "can": [{"gpstime": "2016-03-05 07:08:09"}]})",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
@@ -215,6 +245,15 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
       for (size_t i = 0; i < own.alarms.size(); ++i) {
         EXPECT_EQ(std::memcmp(&other.alarms[i], &own.alarms[i], sizeof(AlarmRecord)), 0);
       }
+      EXPECT_EQ(other.can.size(), own.can.size());
+      EXPECT_EQ(other.obd.size(), own.obd.size());
+    }
+    const std::vector<CompactStatusRecord> own_compact = DecodeCompactItems(c, &DecodeCompactStatusRecord);
+    const std::vector<CompactStatusRecord> other_compact =
+        DecodeCompactItems(c, &DecodeCompactThroughForwarding);
+    ASSERT_EQ(other_compact.size(), own_compact.size());
+    for (size_t i = 0; i < own_compact.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&other_compact[i], &own_compact[i], sizeof(CompactStatusRecord)), 0);
     }
   }
 }
