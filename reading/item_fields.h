@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "bbkconv/cbson.h"
 #include "bbkconv/system_time.h"
@@ -18,6 +19,13 @@ namespace bbkconv {
 inline SYSTEMTIME TimeField(CBson& item, const char* name) {
   SYSTEMTIME time{};
   ParseTimeText(item.GetString(name).c_str(), &time);
+  return time;
+}
+
+// A NUL-terminated text parsed as TimeField parses it.
+inline SYSTEMTIME TimeOfText(std::string_view text) {
+  SYSTEMTIME time{};
+  ParseTimeText(text.empty() ? "" : text.data(), &time);
   return time;
 }
 

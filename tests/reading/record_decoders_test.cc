@@ -216,5 +216,44 @@ TEST(DecodeBusItems, ConversionsOfEachFamily) {
       << "a null vector decodes nothing";
 }
 
+template <typename Record, Record (*Decode)(CBson&)>
+void DecodeForwarded(CBson* item, uintptr_t user) {
+  bbkconv_test::ForwardingAccessor forwarding(item);
+  reinterpret_cast<std::vector<Record>*>(user)->push_back(Decode(forwarding));
+}
+
+// The records an item decoder makes through the library's accessor equal
+// those it makes through the interface alone, field for field.
+template <typename Record>
+void ExpectSameThroughAnyAccessor(const std::string& items, void (*own)(CBson*, uintptr_t),
+                                  void (*forwarded)(CBson*, uintptr_t)) {
+  SCOPED_TRACE(items);
+  const std::string json = R"({"a": [)" + items + "]}";
+  const std::vector<Record> mine = DecodeArray<Record>(json, "a", own);
+  const std::vector<Record> other = DecodeArray<Record>(json, "a", forwarded);
+  ASSERT_EQ(mine.size(), other.size());
+  for (size_t i = 0; i < mine.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&mine[i], &other[i], sizeof(Record)), 0) << "item " << i;
+  }
+}
+
+TEST(DecodeBusItems, AnyAccessorGivesTheSameRecords) {
+  // Names out of the writer's order, repeated, of other types, with a '.',
+  // and items that are not documents.
+  const std::string items =
+      R"({"time": "2016-03-05 10:00:00", "systemV24": 24, "vehicleSpeed": 1.5, "fire": "x",
+          "vehicleSpeed": 9, "time.x": 1, "odoMeter": {"a": 1}, "wipers": 2.9, "rpm": 7,
+          "Engline_rpm": 4294967297, "Speed": -3.5, "Normal_accelerator": 300,
+          "Coolant_temperature": 12, "mileage": 1e12, "coolantTemp": true},
+         {"time": 20160305, "headLight": 1, "gearPosition": 2, "Hand_break_stat": 1},
+         {}, 5, "text")";
+  ExpectSameThroughAnyAccessor<TransitBusRecord>(
+      items, &DecodeTransitBusItem, &DecodeForwarded<TransitBusRecord, &DecodeTransitBusRecord>);
+  ExpectSameThroughAnyAccessor<CarBusRecord>(items, &DecodeCarBusItem,
+                                             &DecodeForwarded<CarBusRecord, &DecodeCarBusRecord>);
+  ExpectSameThroughAnyAccessor<ObdRecord>(items, &DecodeObdItem,
+                                          &DecodeForwarded<ObdRecord, &DecodeObdRecord>);
+}
+
 }  // namespace
 }  // namespace bbkconv
