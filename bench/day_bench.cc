@@ -47,6 +47,7 @@ struct Row {
   size_t document_bytes = 0;
   size_t compressed_bytes = 0;
   uint64_t pauses = 0;  // enumeration pauses the case sleeps through
+  const Row* floor = nullptr;  // the floor the case is measured against
 };
 
 // A deque, so that a reference to a row stays valid while rows are added.
@@ -121,7 +122,35 @@ struct ReadOutputs {
   std::vector<ObdRecord> obd;
   std::vector<PinfoRecord> people;
   size_t total() const { return status.size() + alarms.size() + obd.size() + people.size(); }
+  // Empties the vectors and keeps their memory, as a host reading file after
+  // file into the same vectors does.
+  void Clear() {
+    status.clear();
+    alarms.clear();
+    obd.clear();
+    people.clear();
+  }
 };
+
+// The rows of one read export: into new vectors (reads[0]), its floor
+// (reads[1]), and into vectors kept from the run before (reads[2]), where the
+// host's records land in memory that is already the process's. The records
+// the floor makes nothing of are the difference between the two.
+void AddReadRows(const std::string& name, size_t records, const std::vector<Figures>& reads,
+                 size_t items, size_t file_bytes, const StreamLocation& where, uint64_t pauses) {
+  const auto describe = [&](Row* row) {
+    row->file_bytes = file_bytes;
+    row->document_bytes = where.decoded;
+    row->compressed_bytes = where.stored;
+  };
+  Row& read = AddRow(name, records, reads[0]);
+  Row& floor = AddRow("  floor: zlib + bson_iter, " + name.substr(name.rfind(", ") + 2), items,
+                      reads[1]);
+  Row& kept = AddRow(name + ", into kept vectors", records, reads[2]);
+  for (Row* row : {&read, &floor, &kept}) describe(row);
+  read.pauses = kept.pauses = pauses;
+  read.floor = kept.floor = &floor;
+}
 
 void BenchFullWriterDays(const Options& options, const std::string& dir, int day_count) {
   const RecorderDays days = GenerateDays(day_count);
@@ -157,37 +186,34 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   wf.file_bytes = FileSize(floor_path);
   wf.document_bytes = where.decoded;
   wf.compressed_bytes = where.stored;
+  w.floor = &wf;
 
   size_t read_records = 0;
   WalkTotals totals;
+  const auto read_into = [&](ReadOutputs* out) {
+    HeaderInfo header;
+    int32_t progress = 0;
+    const bool ok = ConvertJsonFileToBBkStructEx(path.c_str(), &out->status, &progress,
+                                                 &out->people, nullptr, nullptr, &header,
+                                                 &out->alarms, &out->obd, nullptr, nullptr);
+    read_records = out->total();
+    return ok && out->status.size() == days.status.size() &&
+           out->alarms.size() == days.alarms.size() && out->obd.size() == days.obd.size();
+  };
+  ReadOutputs kept;
   const std::vector<Figures> reads = Measure(
-      options.runs,
-      {{"read", [] {},
-        [&] {
-          ReadOutputs out;
-          HeaderInfo header;
-          int32_t progress = 0;
-          const bool ok = ConvertJsonFileToBBkStructEx(path.c_str(), &out.status, &progress,
-                                                       &out.people, nullptr, nullptr, &header,
-                                                       &out.alarms, &out.obd, nullptr, nullptr);
-          read_records = out.total();
-          return ok && out.status.size() == days.status.size() &&
-                 out.alarms.size() == days.alarms.size() && out.obd.size() == days.obd.size();
-        }},
-       {"read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }}});
-  const Figures& read = reads[0];
-  const Figures& read_floor = reads[1];
-  Row& r = AddRow("read ConvertJsonFileToBBkStructEx, " + label, read_records, read);
-  r.file_bytes = w.file_bytes;
-  r.document_bytes = where.decoded;
-  r.compressed_bytes = where.stored;
-  r.pauses = Pauses(days.status.size()) + Pauses(days.obd.size()) + Pauses(days.alarms.size());
-
+      options.runs, {{"read", [] {}, [&] {
+                        ReadOutputs out;
+                        return read_into(&out);
+                      }},
+                     {"read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }},
+                     {"read into kept vectors", [&] { kept.Clear(); },
+                      [&] { return read_into(&kept); }}});
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
-  Row& rf = AddRow("  floor: zlib + bson_iter, " + label, days.status.size(), read_floor);
-  rf.file_bytes = w.file_bytes;
-  rf.document_bytes = where.decoded;
-  rf.compressed_bytes = where.stored;
+  const std::string name = "read ConvertJsonFileToBBkStructEx, " + label;
+  const uint64_t pauses =
+      Pauses(days.status.size()) + Pauses(days.obd.size()) + Pauses(days.alarms.size());
+  AddReadRows(name, read_records, reads, days.status.size(), w.file_bytes, where, pauses);
 }
 
 void BenchStatusWriter(const Options& options, const std::string& dir) {
@@ -223,34 +249,29 @@ void BenchStatusWriter(const Options& options, const std::string& dir) {
   wf.file_bytes = FileSize(floor_path);
   wf.document_bytes = where.decoded;
   wf.compressed_bytes = where.stored;
+  w.floor = &wf;
 
   size_t read_records = 0;
   WalkTotals totals;
+  const auto read_into = [&](ReadOutputs* out) {
+    HeaderInfo header;
+    const bool ok = ConvertJsonFileToBBkStruct(path, &out->status, nullptr, nullptr, &header,
+                                               &out->alarms, nullptr, nullptr, nullptr);
+    read_records = out->status.size();
+    return ok && out->status.size() == days.status.size();
+  };
+  ReadOutputs kept;
   const std::vector<Figures> reads = Measure(
-      options.runs,
-      {{"status read", [] {},
-        [&] {
-          ReadOutputs out;
-          HeaderInfo header;
-          const bool ok = ConvertJsonFileToBBkStruct(path, &out.status, nullptr, nullptr, &header,
-                                                     &out.alarms, nullptr, nullptr, nullptr);
-          read_records = out.status.size();
-          return ok && out.status.size() == days.status.size();
-        }},
-       {"status read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }}});
-  const Figures& read = reads[0];
-  const Figures& read_floor = reads[1];
-  Row& r = AddRow("read ConvertJsonFileToBBkStruct, 1 day", read_records, read);
-  r.file_bytes = w.file_bytes;
-  r.document_bytes = where.decoded;
-  r.compressed_bytes = where.stored;
-  r.pauses = Pauses(days.status.size());
-
+      options.runs, {{"status read", [] {}, [&] {
+                        ReadOutputs out;
+                        return read_into(&out);
+                      }},
+                     {"status read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }},
+                     {"status read into kept vectors", [&] { kept.Clear(); },
+                      [&] { return read_into(&kept); }}});
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
-  Row& rf = AddRow("  floor: zlib + bson_iter, 1 day", days.status.size(), read_floor);
-  rf.file_bytes = w.file_bytes;
-  rf.document_bytes = where.decoded;
-  rf.compressed_bytes = where.stored;
+  AddReadRows("read ConvertJsonFileToBBkStruct, 1 day", read_records, reads, days.status.size(),
+              w.file_bytes, where, Pauses(days.status.size()));
 }
 
 // Four files that together hold one day, each overlapping the next by a
@@ -318,14 +339,12 @@ const Row* Find(const std::string& name) {
   return nullptr;
 }
 
-// The row after a library row is its floor.
 void PrintRatios(double pause_ms) {
   std::printf("| ratio | wall | CPU | wall, pauses subtracted | target |\n");
   std::printf("|---|---:|---:|---:|---|\n");
-  for (size_t i = 0; i + 1 < g_rows.size(); ++i) {
-    const Row& lib = g_rows[i];
-    const Row& floor = g_rows[i + 1];
-    if (floor.name.rfind("  floor", 0) != 0) continue;
+  for (const Row& lib : g_rows) {
+    if (lib.floor == nullptr) continue;
+    const Row& floor = *lib.floor;
     const bool is_read = lib.name.rfind("read", 0) == 0;
     const double wall = lib.figures.wall_ms / floor.figures.wall_ms;
     const double cpu = lib.figures.cpu_ms / floor.figures.cpu_ms;

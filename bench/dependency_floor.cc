@@ -264,18 +264,22 @@ std::vector<uint8_t> GzipAtLibrarySettings(const uint8_t* data, uint32_t size) {
   return std::vector<uint8_t>(out.get(), out.get() + stream.total_out);
 }
 
-bool Gunzip(const uint8_t* data, size_t length, std::vector<uint8_t>* out, uint32_t size) {
+bool Gunzip(const uint8_t* data, size_t length, uint8_t* out, uint32_t size) {
   z_stream stream{};
   if (inflateInit2(&stream, 31) != Z_OK) return false;
-  out->resize(size);
   stream.next_in = const_cast<Bytef*>(data);
   stream.avail_in = static_cast<uInt>(length);
-  stream.next_out = out->data();
+  stream.next_out = out;
   stream.avail_out = size;
   const int result = inflate(&stream, Z_FINISH);
   const bool complete = result == Z_STREAM_END && stream.total_out == size;
   inflateEnd(&stream);
   return complete;
+}
+
+bool Gunzip(const uint8_t* data, size_t length, std::vector<uint8_t>* out, uint32_t size) {
+  out->resize(size);
+  return Gunzip(data, length, out->data(), size);
 }
 
 size_t WriteFloorFile(const RecorderDays& days, StreamShape shape, size_t header_bytes,
@@ -313,10 +317,12 @@ bool LocateMainStream(const std::string& path, StreamLocation* where) {
 bool ReadFloor(const std::string& path, const StreamLocation& where, WalkTotals* totals) {
   std::vector<uint8_t> file;
   if (!ReadWhole(path, &file) || where.offset + where.stored > file.size()) return false;
-  std::vector<uint8_t> doc;
-  if (!Gunzip(file.data() + where.offset, where.stored, &doc, where.decoded)) return false;
+  // Left uninitialised, as the library's own stream buffer: inflate writes
+  // every byte.
+  std::unique_ptr<uint8_t[]> doc(new uint8_t[where.decoded]);
+  if (!Gunzip(file.data() + where.offset, where.stored, doc.get(), where.decoded)) return false;
   *totals = WalkTotals();
-  Walk(doc.data(), static_cast<uint32_t>(doc.size()), 0, totals);
+  Walk(doc.get(), where.decoded, 0, totals);
   return true;
 }
 

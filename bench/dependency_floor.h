@@ -44,6 +44,7 @@ void BuildFloorDocument(const RecorderDays& days, StreamShape shape, FloorDocume
 // strategy 0; empty on failure.
 std::vector<uint8_t> GzipAtLibrarySettings(const uint8_t* data, uint32_t size);
 // Inflates one gzip member into exactly size bytes; false on failure.
+bool Gunzip(const uint8_t* data, size_t length, uint8_t* out, uint32_t size);
 bool Gunzip(const uint8_t* data, size_t length, std::vector<uint8_t>* out, uint32_t size);
 
 // The whole write floor: build, compress, and write a file of a header area
