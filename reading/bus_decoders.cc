@@ -68,11 +68,6 @@ constexpr const char* kTransitNames[kTransitFieldCount] = {
     "rightSignal", "seatBelt", "wipers", "lowBrakeAir", "lowSecondAir", "hydraulicLevelLow",
     "noChargeWarning", "enableRampInterlock", "headLight", "tailLight", "systemV12", "systemV24"};
 
-const RecordNames<kTransitFieldCount>& TransitNames() {
-  static const RecordNames<kTransitFieldCount> names(kTransitNames);
-  return names;
-}
-
 enum CarField : uint8_t {
   kCarTime,
   kCarGearPosition,
@@ -89,11 +84,6 @@ enum CarField : uint8_t {
 constexpr const char* kCarNames[kCarFieldCount] = {
     "time", "gearPosition", "speed", "footBrake", "accelerator", "mileage", "rpm",
     "fuelConsumption", "brakePedal", "coolantTemp"};
-
-const RecordNames<kCarFieldCount>& CarNames() {
-  static const RecordNames<kCarFieldCount> names(kCarNames);
-  return names;
-}
 
 enum ObdField : uint8_t {
   kObdTime,
@@ -125,11 +115,6 @@ constexpr const char* kObdNames[kObdFieldCount] = {
     "Main_spray_duration", "Spray_duration_1", "Intake_temperature", "Coolant_temperature",
     "Hand_break_stat", "Normal_break_stat", "Normal_accelerator"};
 
-const RecordNames<kObdFieldCount>& ObdNames() {
-  static const RecordNames<kObdFieldCount> names(kObdNames);
-  return names;
-}
-
 template <typename Record>
 void Append(uintptr_t user, const Record& record) {
   reinterpret_cast<std::vector<Record>*>(user)->push_back(record);
@@ -138,7 +123,7 @@ void Append(uintptr_t user, const Record& record) {
 }  // namespace
 
 TransitBusRecord DecodeTransitBusRecord(CBson& item) {
-  RecordFields<kTransitFieldCount> fields(item, TransitNames());
+  RecordFields<kTransitFieldCount> fields(item, NamesOf<kTransitFieldCount, kTransitNames>());
   TransitBusRecord r;
   std::memset(&r, 0, sizeof(r));
   r.time = TimeOfText(fields.String(kTransitTime));
@@ -186,7 +171,7 @@ TransitBusRecord DecodeTransitBusRecord(CBson& item) {
 }
 
 CarBusRecord DecodeCarBusRecord(CBson& item) {
-  RecordFields<kCarFieldCount> fields(item, CarNames());
+  RecordFields<kCarFieldCount> fields(item, NamesOf<kCarFieldCount, kCarNames>());
   CarBusRecord r;
   std::memset(&r, 0, sizeof(r));
   r.time = TimeOfText(fields.String(kCarTime));
@@ -203,7 +188,7 @@ CarBusRecord DecodeCarBusRecord(CBson& item) {
 }
 
 ObdRecord DecodeObdRecord(CBson& item) {
-  RecordFields<kObdFieldCount> fields(item, ObdNames());
+  RecordFields<kObdFieldCount> fields(item, NamesOf<kObdFieldCount, kObdNames>());
   ObdRecord r;
   std::memset(&r, 0, sizeof(r));
   r.time = TimeOfText(fields.String(kObdTime));

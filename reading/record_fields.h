@@ -29,6 +29,13 @@ struct RecordNames {
   NameTable table;
 };
 
+// The names of the family whose list is List, made once.
+template <size_t N, const char* const (&List)[N]>
+const RecordNames<N>& NamesOf() {
+  static const RecordNames<N> names(List);
+  return names;
+}
+
 template <size_t N>
 class RecordFields {
  public:

@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kStatusKeyNames[kStatusKeyCount] = {
     "gpstime", "x", "y", "z", "temp_terin", "temp_carout",
     "cspeed", "gps", "speed", "direction", "voltage",
-    "can_unitspeed", "can_speed", "can_headlight", "can_signalleft", "can_signalright",
+    "can_bcan", "can_unitspeed", "can_bgps", "can_speed", "can_cspeedtype",
+    "can_headlight", "can_signalleft", "can_signalright",
     "can_brakebrive", "can_odometershort", "can_odoemeterwhole", "can_bValidWhole",
     "can_tacholink", "can_keyposition", "can_canswitch_bValidKey",
     "alarm", "alarms", "bwcevent", "obd", "can", "hkcan"};

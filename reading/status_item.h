@@ -19,12 +19,15 @@
 
 namespace bbkconv {
 
-// The top-level keys of a status document that the decoders read, in the
-// order in which the library's writer stores them.
+// The top-level keys of a status document in the order in which the
+// library's writer stores them: those the decoders read, and the three
+// flags of the vehicle-bus group that they do not read but that keep the
+// order predictable.
 enum StatusKey : uint8_t {
   kKeyGpsTime, kKeyX, kKeyY, kKeyZ, kKeyTempIn, kKeyTempOut,
   kKeyCspeed, kKeyGps, kKeySpeed, kKeyDirection, kKeyVoltage,
-  kKeyCanUnitSpeed, kKeyCanSpeed, kKeyCanHeadlight, kKeyCanSignalLeft, kKeyCanSignalRight,
+  kKeyCanBus, kKeyCanUnitSpeed, kKeyCanGps, kKeyCanSpeed, kKeyCanSpeedType,
+  kKeyCanHeadlight, kKeyCanSignalLeft, kKeyCanSignalRight,
   kKeyCanBrake, kKeyCanOdometerShort, kKeyCanOdometerWhole, kKeyCanValidWhole,
   kKeyCanTachoLink, kKeyCanKeyPosition, kKeyCanValidKey,
   kKeyAlarm, kKeyAlarms, kKeyBwcEvent, kKeyObd, kKeyCan, kKeyHkcan,
