@@ -1,5 +1,5 @@
-// The hash of an element name shared by the lookup tables of the reading
-// side (reading/field_lookup.h, reading/name_table.h).
+// The hash and the comparisons of element names shared by the lookup tables
+// of the reading side (reading/field_lookup.h, reading/name_table.h).
 #ifndef BBKCONV_READING_NAME_HASH_H_
 #define BBKCONV_READING_NAME_HASH_H_
 

@@ -151,8 +151,7 @@ void PutInputInAlarm(int index, StatusRecord* r) {
 
 // The alarm-object form: alarm bits, inputs 1 to 8 ("userN", "unN") and
 // input 9, the button ("btevent1", "btpress", "un9").
-void DecodeAlarmObject(StatusItem& item, StatusRecord* r,
-                       std::vector<AlarmRecord>* alarms) {
+void DecodeAlarmObject(StatusItem& item, StatusRecord* r, std::vector<AlarmRecord>* alarms) {
   constexpr int kButton = kInputCount - 1;
   for (const AlarmKey key : {kAlarmBtEvent1, kAlarmBtPress}) {
     if (PositiveAt(item, key)) {
@@ -170,7 +169,8 @@ void DecodeAlarmObject(StatusItem& item, StatusRecord* r,
   for (int bit = 0; bit < kAlarmBitCount; ++bit) {
     if (!PositiveAt(item, AlarmBitKey(bit))) continue;
     r->alarmBits |= 1u << bit;
-    if (AlarmTypeOfBit(bit) != 0) AppendAlarm(r->time, static_cast<uint16_t>(AlarmTypeOfBit(bit)), alarms);
+    const int32_t type = AlarmTypeOfBit(bit);
+    if (type != 0) AppendAlarm(r->time, static_cast<uint16_t>(type), alarms);
   }
   for (int input = 1; input < kInputCount; ++input) {
     if (PositiveAt(item, InputAlarmKey(input))) {

@@ -30,7 +30,9 @@ AlarmKeyNames MakeAlarmKeyNames() {
   constexpr const char* kNames[9] = {"un1", "un2", "un3", "un4", "un5",
                                      "un6", "un7", "un8", "un9"};
   AlarmKeyNames names{};
-  for (int bit = 0; bit < 13; ++bit) names[AlarmBitKey(bit)] = kAlarmBitNames[bit];
+  static_assert(sizeof(kAlarmBitNames) / sizeof(kAlarmBitNames[0]) == kAlarmBitKeyCount,
+                "one key per alarm bit");
+  for (int bit = 0; bit < kAlarmBitKeyCount; ++bit) names[AlarmBitKey(bit)] = kAlarmBitNames[bit];
   for (int input = 1; input <= 8; ++input) names[InputAlarmKey(input)] = kUsers[input - 1];
   for (int input = 1; input <= 9; ++input) names[InputNameKey(input)] = kNames[input - 1];
   names[kAlarmBtEvent1] = "btevent1";
@@ -137,7 +139,9 @@ bool StatusItem::AlarmTextByPath(AlarmKey key, std::string_view* text) {
 void StatusItem::ForEachItem(StatusKey key, ForEachCallback decoder, uintptr_t user) const {
   if (!slots_) {
     const char* name = NameOf(key);
-    if (item_.HasField(name) && item_.GetCount(name) > 0) item_.ForEach(name, decoder, user, nullptr);
+    if (item_.HasField(name) && item_.GetCount(name) > 0) {
+      item_.ForEach(name, decoder, user, nullptr);
+    }
     return;
   }
   // An enumeration of a container without elements visits nothing, so the

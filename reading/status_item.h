@@ -36,9 +36,10 @@ enum StatusKey : uint8_t {
 
 // The keys of the "alarm" object in the writer's order: alarm bits 0 to 12,
 // "userN" and "unN" for inputs 1 to 8, the button's two keys and "un9".
+constexpr int kAlarmBitKeyCount = 13;
 enum AlarmKey : uint8_t {
   kAlarmBit0,
-  kAlarmUser1 = kAlarmBit0 + 13,
+  kAlarmUser1 = kAlarmBit0 + kAlarmBitKeyCount,
   kAlarmUn1,
   kAlarmBtEvent1 = kAlarmUser1 + 2 * 8,
   kAlarmBtPress,

@@ -48,7 +48,8 @@ void DecodeCompactThroughForwarding(CBson* item, uintptr_t user) {
   DecodeCompactStatus(forwarding, reinterpret_cast<CompactDecodeContext*>(user));
 }
 
-std::vector<CompactStatusRecord> DecodeCompactItems(const std::string& item, ForEachCallback decoder) {
+std::vector<CompactStatusRecord> DecodeCompactItems(const std::string& item,
+                                                    ForEachCallback decoder) {
   const std::vector<uint8_t> bytes = BsonFromJson(R"({"bson": [)" + item + "]}");
   std::vector<CompactStatusRecord> status;
   std::vector<AlarmRecord> alarms;
@@ -207,7 +208,8 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
       EXPECT_EQ(other.can.size(), own.can.size());
       EXPECT_EQ(other.obd.size(), own.obd.size());
     }
-    const std::vector<CompactStatusRecord> own_compact = DecodeCompactItems(c, &DecodeCompactStatusRecord);
+    const std::vector<CompactStatusRecord> own_compact =
+        DecodeCompactItems(c, &DecodeCompactStatusRecord);
     const std::vector<CompactStatusRecord> other_compact =
         DecodeCompactItems(c, &DecodeCompactThroughForwarding);
     ASSERT_EQ(other_compact.size(), own_compact.size());
