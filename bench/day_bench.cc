@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,21 @@ struct ReadOutputs {
   }
 };
 
+// A read export into new vectors, its floor, and the export into vectors
+// kept from the run before, taking turns.
+std::vector<Figures> MeasureReads(int runs, const std::function<bool(ReadOutputs*)>& read_into,
+                                  const std::string& path, const StreamLocation& where,
+                                  WalkTotals* totals) {
+  ReadOutputs kept;
+  return Measure(runs, {{"read", [] {}, [&] {
+                           ReadOutputs out;
+                           return read_into(&out);
+                         }},
+                        {"read floor", [] {}, [&] { return ReadFloor(path, where, totals); }},
+                        {"read into kept vectors", [&] { kept.Clear(); },
+                         [&] { return read_into(&kept); }}});
+}
+
 // The rows of one read export: into new vectors (reads[0]), its floor
 // (reads[1]), and into vectors kept from the run before (reads[2]), where the
 // host's records land in memory that is already the process's. The records
@@ -200,15 +216,7 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
     return ok && out->status.size() == days.status.size() &&
            out->alarms.size() == days.alarms.size() && out->obd.size() == days.obd.size();
   };
-  ReadOutputs kept;
-  const std::vector<Figures> reads = Measure(
-      options.runs, {{"read", [] {}, [&] {
-                        ReadOutputs out;
-                        return read_into(&out);
-                      }},
-                     {"read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }},
-                     {"read into kept vectors", [&] { kept.Clear(); },
-                      [&] { return read_into(&kept); }}});
+  const std::vector<Figures> reads = MeasureReads(options.runs, read_into, path, where, &totals);
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
   const std::string name = "read ConvertJsonFileToBBkStructEx, " + label;
   const uint64_t pauses =
@@ -260,15 +268,7 @@ void BenchStatusWriter(const Options& options, const std::string& dir) {
     read_records = out->status.size();
     return ok && out->status.size() == days.status.size();
   };
-  ReadOutputs kept;
-  const std::vector<Figures> reads = Measure(
-      options.runs, {{"status read", [] {}, [&] {
-                        ReadOutputs out;
-                        return read_into(&out);
-                      }},
-                     {"status read floor", [] {}, [&] { return ReadFloor(path, where, &totals); }},
-                     {"status read into kept vectors", [&] { kept.Clear(); },
-                      [&] { return read_into(&kept); }}});
+  const std::vector<Figures> reads = MeasureReads(options.runs, read_into, path, where, &totals);
   if (totals.items != days.status.size()) Fail("the read floor found the wrong item count");
   AddReadRows("read ConvertJsonFileToBBkStruct, 1 day", read_records, reads, days.status.size(),
               w.file_bytes, where, Pauses(days.status.size()));

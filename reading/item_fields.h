@@ -14,19 +14,18 @@
 
 namespace bbkconv {
 
-// The field's text parsed as a time; zero when missing or unreadable (an
-// unreadable non-empty text is logged by ParseTimeText).
-inline SYSTEMTIME TimeField(CBson& item, const char* name) {
-  SYSTEMTIME time{};
-  ParseTimeText(item.GetString(name).c_str(), &time);
-  return time;
-}
-
-// A NUL-terminated text parsed as TimeField parses it.
+// A text parsed as a time up to its first NUL; zero when empty or
+// unreadable (an unreadable non-empty text is logged by ParseTimeText).
+// REQUIRES: a NUL follows the text's bytes.
 inline SYSTEMTIME TimeOfText(std::string_view text) {
   SYSTEMTIME time{};
   ParseTimeText(text.empty() ? "" : text.data(), &time);
   return time;
+}
+
+// The field's text parsed as a time, as TimeOfText parses it.
+inline SYSTEMTIME TimeField(CBson& item, const char* name) {
+  return TimeOfText(item.GetString(name));
 }
 
 // A double truncated toward zero; out-of-range values saturate instead of

@@ -60,9 +60,8 @@ class CMyCBson final : public CBson {
                  uintptr_t second) const override;
   bool ToString(std::string* out) const override;
 
-  // For the library's decoders, which read a document's elements in one pass
-  // rather than by name: the document of document mode, null in the other
-  // modes. The bytes stay valid as long as the accessor does.
+  // The document of document mode, null in the other modes. The bytes stay
+  // valid as long as the accessor does.
   const DocumentBytes* Document() const {
     return mode_ == Mode::kDocument ? &document_ : nullptr;
   }
@@ -89,6 +88,14 @@ class CMyCBson final : public CBson {
   // Indexes of the documents looked up, kept while the bytes stay the same.
   mutable FieldLookup lookup_;
 };
+
+// For the library's decoders, which read a document's elements in one pass
+// rather than by name: the document item holds when it is the library's own
+// accessor in document mode, null otherwise.
+inline const DocumentBytes* OwnDocument(const CBson& item) {
+  const auto* own = dynamic_cast<const CMyCBson*>(&item);
+  return own != nullptr ? own->Document() : nullptr;
+}
 
 }  // namespace bbkconv
 

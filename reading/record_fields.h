@@ -41,8 +41,7 @@ class RecordFields {
  public:
   // REQUIRES: names outlives the fields.
   RecordFields(CBson& item, const RecordNames<N>& names) : item_(item), names_(names) {
-    const auto* own = dynamic_cast<const CMyCBson*>(&item);
-    const DocumentBytes* doc = own != nullptr ? own->Document() : nullptr;
+    const DocumentBytes* doc = OwnDocument(item);
     if (doc == nullptr) return;
     slots_.Fill(*doc, names.table);
     filled_ = true;

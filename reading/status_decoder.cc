@@ -223,8 +223,7 @@ void DecodeStatus(CBson& accessor, StatusDecodeContext* context) {
 
   const std::string_view time_text = item.Text(kKeyGpsTime);
   if (time_text.empty()) return;
-  SYSTEMTIME time{};
-  ParseTimeText(time_text.data(), &time);
+  const SYSTEMTIME time = TimeOfText(time_text);
   const int32_t key = TimeKey(time);
   if (!TimeInFilter(key)) {
     DecodeArray(item, kKeyAlarms, &DecodeAlarmItem, context->alarm_out);
@@ -263,8 +262,7 @@ void DecodeCompactStatus(CBson& accessor, CompactDecodeContext* context) {
 
   const std::string_view time_text = item.Text(kKeyGpsTime);
   if (time_text.empty()) return;
-  SYSTEMTIME time{};
-  ParseTimeText(time_text.data(), &time);
+  const SYSTEMTIME time = TimeOfText(time_text);
   r.time = time;
   const int32_t key = TimeKey(time);
   const bool admitted = TimeInFilter(key);

@@ -82,8 +82,7 @@ std::string PathOf(const char* head, const char* name) {
 }  // namespace
 
 StatusItem::StatusItem(CBson& item) : item_(item) {
-  const auto* own = dynamic_cast<const CMyCBson*>(&item);
-  const DocumentBytes* doc = own != nullptr ? own->Document() : nullptr;
+  const DocumentBytes* doc = OwnDocument(item);
   if (doc == nullptr) return;
   top_.Fill(*doc, StatusKeyTable());
   // Where an element's own name holds a '.', a dotted path might name it
