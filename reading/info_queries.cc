@@ -97,7 +97,7 @@ bool EndsAtOnce(int32_t code) { return code != 0 && code != kQueryNotDecoded; }
 int32_t QueryBbkInfo(const char* path, const std::string& bwc_id, const char* start,
                      const char* end, BbkInfo* info) {
   LogLine(kBbkInfoBegin, path);
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{TimeKeyOfText(start), TimeKeyOfText(end)}});
   BlackBoxFile file;
   ExtractedStream stream;
@@ -123,8 +123,7 @@ int32_t QueryBbkInfo(const char* path, const std::string& bwc_id, const char* st
 int32_t QueryEventList(const char* path, const std::string& bwc_id,
                        std::vector<BwcEventRecord>* events) {
   LogLine(kEventListBegin, path);
-  ScopedTimeFilter filter;
-  ClearTimeFilter();
+  DecodeSession session;
   BlackBoxFile file;
   ExtractedStream stream;
   int32_t code = OpenQueryStream(path, bwc_id, &file, &stream);
@@ -138,9 +137,10 @@ int32_t QueryEventList(const char* path, const std::string& bwc_id,
   return code;
 }
 
-// The time-of-day filter is used as it stands.
+// No filter is set: every personnel record is listed.
 int32_t QueryPersonnel(const char* path, std::vector<PinfoRecord>* people) {
   LogLine(kSvInfoBegin, path);
+  DecodeSession session;
   BlackBoxFile file;
   if (!file.LoadFile(path)) {
     const int error = LastErrorCode();

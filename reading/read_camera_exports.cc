@@ -47,7 +47,7 @@ void SetHostRanges(const std::vector<TimeRange>* ranges) {
 bool ReadCameraFile(const char* path, const char* bwc_id, const CompactStreamOutputs& out,
                     const uint8_t* stop, const std::vector<TimeRange>* ranges) {
   LogLine(kFileBegin, path, bwc_id);
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetHostRanges(ranges);
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
@@ -74,7 +74,7 @@ bool ReadCameraFileImage(const uint8_t* bytes, int32_t length, const char* bwc_i
                          const CompactStreamOutputs& out, const uint8_t* stop,
                          const std::vector<TimeRange>* ranges) {
   LogLine(kFileImageBegin, bwc_id);
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetHostRanges(ranges);
   BlackBoxFile file;
   if (!file.ParseHeader(bytes, length)) return false;
@@ -87,7 +87,7 @@ bool ReadCameraFileImage(const uint8_t* bytes, int32_t length, const char* bwc_i
 bool ReadCameraBuffer(const uint8_t* stream, const CompactStreamOutputs& out, const uint8_t* stop,
                       const std::vector<TimeRange>* ranges) {
   LogLine(kBufferBegin);
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetHostRanges(ranges);
   return DecodeCompactStream(StreamBytes::Host(stream), out, stop);
 }
@@ -97,7 +97,7 @@ bool ReadAllCameras(const uint8_t* bytes, int32_t length, std::vector<CompactSta
                     char** ids, int32_t* progress, const uint8_t* stop,
                     const std::vector<TimeRange>* ranges) {
   LogLine(kAllBegin, static_cast<const void*>(ids));
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetHostRanges(ranges);
   BlackBoxFile file;
   if (!file.ParseHeader(bytes, length)) return false;

@@ -61,6 +61,7 @@ struct StatusTargets {
 
 bool ReadStatusBuffer(const uint8_t* stream, int32_t length, const StatusTargets& targets,
                       const uint8_t* stop, HeaderInfo* info) {
+  DecodeSession session;
   LastTimeGuard& guard = LastTime();
   guard.active = 0;
   if (length > kGuardedBufferLength) {
@@ -76,7 +77,7 @@ bool ReadStatusFileImage(const uint8_t* bytes, int32_t length, const StatusTarge
   if (!file.ParseHeader(bytes, length)) return false;
   ExtractedStream stream;
   if (!Extract(file, 0, &stream)) return false;
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterFromHeader(file.st, file.et);
   const bool decoded =
       DecodeStatusStream(stream.view(), targets.With(nullptr, file.FormatSelector()), stop);
@@ -86,6 +87,7 @@ bool ReadStatusFileImage(const uint8_t* bytes, int32_t length, const StatusTarge
 
 bool ReadStatusFile(const char* path, const StatusTargets& targets, const uint8_t* stop,
                     HeaderInfo* info) {
+  DecodeSession session;
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
   ExtractedStream stream;
@@ -111,7 +113,7 @@ bool ReadStatusFileEx(const char* path, const StatusTargets& targets,
                       std::vector<PinfoRecord>* people, const uint8_t* stop,
                       const std::vector<TimeRange>* ranges, HeaderInfo* info) {
   LogLine(kConvertExBegin, path);
-  ScopedTimeFilter filter;
+  DecodeSession session;
   if (ranges != nullptr) SetTimeFilterRanges(*ranges);
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;

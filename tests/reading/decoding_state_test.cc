@@ -27,7 +27,7 @@ TEST(TimeFilter, EmptyAdmitsEverything) {
 }
 
 TEST(TimeFilter, PredicatesOfOneRange) {
-  ScopedTimeFilter scope;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{Key(8, 0, 0), Key(17, 0, 0)}});
   struct Case {
     const char* name;
@@ -53,14 +53,14 @@ TEST(TimeFilter, PredicatesOfOneRange) {
 }
 
 TEST(TimeFilter, AnyOfSeveralRangesAdmits) {
-  ScopedTimeFilter scope;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{Key(1, 0, 0), Key(2, 0, 0)}, TimeRange{Key(5, 0, 0), Key(6, 0, 0)}});
   EXPECT_TRUE(TimeInFilter(Key(5, 30, 0)));
   EXPECT_FALSE(TimeInFilter(Key(3, 0, 0)));
 }
 
 TEST(TimeFilter, FromHeaderNeedsStartBeforeEnd) {
-  ScopedTimeFilter scope;
+  DecodeSession session;
   SetTimeFilterFromHeader(Key(8, 0, 0), Key(9, 0, 0));
   EXPECT_FALSE(TimeInFilter(Key(10, 0, 0)));
   SetTimeFilterFromHeader(Key(8, 0, 0), Key(8, 0, 0));
@@ -69,7 +69,7 @@ TEST(TimeFilter, FromHeaderNeedsStartBeforeEnd) {
 
 TEST(TimeFilter, ScopeEmptiesItOnEveryExit) {
   {
-    ScopedTimeFilter scope;
+    DecodeSession session;
     SetTimeFilterRanges({TimeRange{1, 2}});
     EXPECT_FALSE(TimeInFilter(3));
   }

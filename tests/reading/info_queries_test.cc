@@ -221,6 +221,7 @@ TEST_F(InfoQueriesTest, NullArgumentsTouchNothing) {
 
 TEST_F(InfoQueriesTest, EventListIgnoresAnEarlierFilter) {
   const std::string path = StatusAndCameraFile();
+  bbkconv::DecodeSession outer;
   bbkconv::SetTimeFilterRanges({TimeRange{0, 1}});
   std::vector<BwcEventRecord> events(1);
   events[0].race = 77;

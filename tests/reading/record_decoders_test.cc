@@ -88,7 +88,7 @@ TEST(DecodeAlarmItem, Utf8TextIsConvertedAndCut) {
 }
 
 TEST(DecodeAlarmItem, SpanOutsideTheFilterIsDropped) {
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{80000, 170000}});
   EXPECT_TRUE(Alarms(R"({"type": 5, "from": "2016-03-05 06:00:00", "to": "2016-03-05 07:00:00",
                          "ainfo": "x"})").empty());
@@ -149,7 +149,7 @@ TEST(DecodePersonnelItem, LogoutBefore1980IsDropped) {
 }
 
 TEST(DecodePersonnelItem, DutyOutsideTheFilterYieldsNothing) {
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{120000, 130000}});
   EXPECT_TRUE(Personnel(R"({"pid": "P", "lgt": "2016-03-05 08:00:00", "lot": "2016-03-05 09:00:00",
                             "ca": [{"t": "2016-03-05 08:30:00"}]})")
@@ -175,7 +175,7 @@ TEST(DecodeBwcEventItem, FieldsAndFilter) {
   EXPECT_STREQ(out[0].ekey, "E");
   EXPECT_EQ(std::string(out[0].kinfo), std::string(159, 'k'));
 
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{0, 90000}});
   EXPECT_TRUE(DecodeArray<BwcEventRecord>(json, "bwcevent", &DecodeBwcEventItem).empty());
 }

@@ -275,7 +275,7 @@ TEST(DecodeStatusRecord, VehicleBusKeys) {
 }
 
 TEST(DecodeStatusRecord, FilterDropsTheRecordButKeepsItsAlarmsAndBusValues) {
-  ScopedTimeFilter filter;
+  DecodeSession session;
   SetTimeFilterRanges({TimeRange{80000, 170000}});
   const Decoded d = DecodeItems(
       R"({"gpstime": "2016-03-05 07:59:59", "can": [{"time": "2016-03-05 07:59:59"}],
