@@ -48,10 +48,17 @@ __attribute__((noinline)) void RunBesideCrash() {
   for (;;) usleep(1000);
 }
 
+// The crashing thread's own function; the store after the call keeps the
+// call from becoming a jump, so this frame stays on the thread's stack.
+__attribute__((noinline)) void RunCrashingThread() {
+  CrashByNullWrite();
+  g_never = -1;
+}
+
 __attribute__((noinline)) void CrashInSecondThread() {
   std::thread runner(&RunBesideCrash);
   while (!g_runner_started) usleep(100);
-  std::thread crasher(&CrashByNullWrite);
+  std::thread crasher(&RunCrashingThread);
   crasher.join();
   runner.join();
 }

@@ -33,6 +33,7 @@ constexpr int kHangGuardSeconds = 60;
 struct ChildResult {
   bool exited;
   int status;  // the exit status, or the signal that ended the child
+  pid_t pid;
 };
 
 // Runs argv with extra environment entries, waiting for it to end; a child
@@ -58,8 +59,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::vector<std
     }
     usleep(10000);
   }
-  if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
-  return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
+  if (WIFEXITED(status)) return {true, WEXITSTATUS(status), child};
+  return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1, child};
 }
 
 std::string ReadText(const std::string& path) {
@@ -264,15 +265,21 @@ TEST_F(CrashHostTest, WritesReportAndDumpForEachCrash) {
 TEST_F(CrashHostTest, CrashInSecondThreadNamesThatThread) {
   const fs::path directory = scratch_.path() / "thread";
   const std::string host = CopyHost(BBKCONV_CRASH_HOST_FILE, directory);
-  Run(host, {"thread"});
+  const ChildResult result = Run(host, {"thread"});
   const std::vector<std::string> files = Reports(directory);
   ASSERT_EQ(files.size(), 2u);
   std::smatch name;
   ASSERT_TRUE(std::regex_match(files[1], name, std::regex(R"(crash_host_\d{14}_(\d+)\.rpt)")));
+  // The main thread's id is the process id.
+  EXPECT_NE(name[1], std::to_string(result.pid));
   const std::string text = ReadText((directory / files[1]).string());
-  // The crashing thread is not the main thread, whose id is the process id.
-  const std::regex start_thread(R"(libc\.so\.6!start_thread\+)");
-  EXPECT_TRUE(std::regex_search(text, start_thread)) << text;
+  // The stack is the crashing thread's: its own function below the fault,
+  // and neither the function that started it nor main.
+  const std::regex own_function(
+      R"(crash_host!CrashByNullWrite\+[0-9A-F]+    crash_host\.cc\(\d+\)\r\n)"
+      R"([0-9A-F]{16}    [0-9A-F]{16}    crash_host!RunCrashingThread\+[0-9A-F]+    crash_host\.cc\(\d+\)\r\n)");
+  EXPECT_TRUE(std::regex_search(text, own_function)) << text;
+  EXPECT_EQ(text.find("crash_host!CrashInSecondThread+"), std::string::npos) << text;
   EXPECT_EQ(text.find("crash_host!main+"), std::string::npos) << text;
 }
 
