@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "tests/test_util.h"
@@ -67,13 +68,46 @@ TEST(TimeFilter, FromHeaderNeedsStartBeforeEnd) {
   EXPECT_TRUE(TimeInFilter(Key(10, 0, 0))) << "st equal to et leaves the filter empty";
 }
 
-TEST(TimeFilter, ScopeEmptiesItOnEveryExit) {
+TEST(DecodeSession, EndsWithItsCallAndRestoresTheOuterOne) {
   {
-    DecodeSession session;
+    DecodeSession outer;
     SetTimeFilterRanges({TimeRange{1, 2}});
+    LastCaEntryTime() = "2016-03-05 08:00:00";
+    {
+      // A host callback that reads again opens a session of its own.
+      DecodeSession inner;
+      EXPECT_TRUE(TimeInFilter(3));
+      EXPECT_EQ(LastCaEntryTime(), "");
+      SetTimeFilterRanges({TimeRange{3, 4}});
+      EXPECT_FALSE(TimeInFilter(1));
+    }
     EXPECT_FALSE(TimeInFilter(3));
+    EXPECT_TRUE(TimeInFilter(1));
+    EXPECT_EQ(LastCaEntryTime(), "2016-03-05 08:00:00");
   }
   EXPECT_TRUE(TimeInFilter(3));
+}
+
+// Another thread sees neither this thread's filter nor its guard.
+TEST(DecodeSession, ThreadsKeepTheirOwnState) {
+  DecodeSession session;
+  SetTimeFilterRanges({TimeRange{1, 2}});
+  LastTime() = LastTimeGuard{1, Key(8, 0, 0)};
+  bool other_admits = false;
+  LastTimeGuard other_guard{-1, -1};
+  std::thread other([&] {
+    DecodeSession own;
+    other_admits = TimeInFilter(3);
+    other_guard = LastTime();
+    LastTime() = LastTimeGuard{1, Key(9, 0, 0)};
+  });
+  other.join();
+  EXPECT_TRUE(other_admits);
+  EXPECT_EQ(other_guard.active, 0);
+  EXPECT_EQ(other_guard.last_key, 0);
+  EXPECT_FALSE(TimeInFilter(3));
+  EXPECT_EQ(LastTime().last_key, Key(8, 0, 0)) << "the guard lives on from call to call";
+  LastTime() = LastTimeGuard{};
 }
 
 }  // namespace
