@@ -9,8 +9,8 @@
 //   253  the stream cannot be decompressed, is not stored as BSON, or cannot
 //        be decoded
 //   254  no BWC id was given and the file has no status stream (kind 1)
-// A null BWC id counts as the empty one. The queries use the process-wide
-// decoding state, so they run one at a time, like the read exports.
+// A null BWC id counts as the empty one. Like every export, the queries may
+// run on any number of threads at once, each seeing only its own state.
 #ifndef BBKCONV_INFO_EXPORTS_H_
 #define BBKCONV_INFO_EXPORTS_H_
 

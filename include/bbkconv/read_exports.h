@@ -7,8 +7,12 @@
 // decoding early when it becomes non-zero, also when set from another thread;
 // progress (may be null) receives the percentage of records handled; ranges
 // (may be null) is the time-of-day filter: only records whose time of day
-// lies in one of the ranges are returned. The library serves one read call
-// at a time.
+// lies in one of the ranges are returned.
+//
+// Threads: any number of calls may run at once, on one file or on many; the
+// ranges of a call apply to that call alone. The repeated-time guard that
+// ConvertJsonBuffToBBkStruct turns on for a very long buffer belongs to the
+// calling thread and stays as that call left it for the thread's later reads.
 #ifndef BBKCONV_READ_EXPORTS_H_
 #define BBKCONV_READ_EXPORTS_H_
 
