@@ -82,8 +82,10 @@ bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_
     // alone.
     const bool opened = input.OpenForReading(path);
     if (!opened && !IsMissingFileError(LastErrorCode())) return false;
-    if (!opened) return FinishSingle(stream, static_cast<uint32_t>(length),
-                                     static_cast<uint32_t>(size), bwc_id);
+    if (!opened) {
+      return FinishSingle(stream, static_cast<uint32_t>(length), static_cast<uint32_t>(size),
+                          bwc_id);
+    }
     former = &input;
   }
   const int64_t former_length = former->Length();

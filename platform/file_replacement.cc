@@ -54,8 +54,7 @@ bool LinkUnnamedFile(int fd, const std::string& name) {
 bool FileReplacement::Create(const char* target) {
   Discard();
   if (!FindFileTarget(target, &target_)) return false;
-  if (target_.kind == FileTarget::Kind::kSpecial ||
-      target_.kind == FileTarget::Kind::kNameless) {
+  if (target_.kind == FileTarget::Kind::kSpecial || target_.kind == FileTarget::Kind::kNameless) {
     return OpenInPlace();
   }
   if (target_.kind == FileTarget::Kind::kRegular && !IsWritable(target_.name)) return false;

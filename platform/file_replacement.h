@@ -63,11 +63,11 @@ class FileReplacement {
   bool is_open() const { return method_ != Method::kNone; }
   Method method() const { return method_; }
   // Stores the new version and puts it in place: flush, fsync, close, the
-  // former file's owner and mode, link or rename (in place: flush, cut
-  // the file at the position, close). Returns true when the target holds the new version; on failure
-  // (errno set) the new version is discarded and the target holds its
-  // former content, except in place. Either way the object holds nothing
-  // afterwards.
+  // former file's owner and mode, link or rename (in place: flush, cut the
+  // file at the position, close). Returns true when the target holds the
+  // new version; on failure (errno set) the new version is discarded and
+  // the target holds its former content, except in place. Either way the
+  // object holds nothing afterwards.
   bool Commit();
   // Drops the new version and its temporary; errno is kept. Holding
   // nothing is fine.

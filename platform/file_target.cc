@@ -54,6 +54,12 @@ bool FollowLinks(const std::string& path, std::string* name) {
 
 bool FindFileTarget(const char* path, FileTarget* target) {
   *target = FileTarget();
+  // An empty path names no file, as open says, and not the current
+  // directory that a temporary would be made in.
+  if (path[0] == '\0') {
+    errno = ENOENT;
+    return false;
+  }
   std::string name;
   if (!FollowLinks(path, &name)) return false;
   struct stat named;

@@ -29,9 +29,9 @@ struct FileTarget {
 };
 
 // Finds what path names. A link that leads nowhere names the file to be
-// created where it points. Returns false (errno set) when path or a link
-// on the way cannot be examined, or more than 40 links follow each other
-// (ELOOP).
+// created where it points. Returns false (errno set) when path is empty
+// (ENOENT), path or a link on the way cannot be examined, or more than 40
+// links follow each other (ELOOP).
 bool FindFileTarget(const char* path, FileTarget* target);
 
 }  // namespace bbkconv

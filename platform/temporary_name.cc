@@ -65,7 +65,8 @@ std::string TemporaryNameFor(const std::string& target, long pid, int n) {
 int RemoveStaleTemporaries(const std::string& target) {
   const int saved_error = errno;
   const std::string directory = DirectoryPartOf(target);
-  std::unique_ptr<DIR, DirectoryCloser> listing(opendir(directory.empty() ? "." : directory.c_str()));
+  const std::unique_ptr<DIR, DirectoryCloser> listing(
+      opendir(directory.empty() ? "." : directory.c_str()));
   int removed = 0;
   if (listing != nullptr) {
     const std::string prefix = TemporaryPrefix(target);

@@ -118,7 +118,8 @@ TEST(FileReplacementTest, FollowsLinksAndWritesInPlaceWhatHasNoNameToReplace) {
 TEST(FileReplacementTest, LaterCommitOfTheSameTargetStays) {
   for (const bool unnamed : {true, false}) {
     for (const bool existing : {true, false}) {
-      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") + (existing ? ", existing" : ", new"));
+      SCOPED_TRACE(std::string(unnamed ? "unnamed" : "named") +
+                   (existing ? ", existing" : ", new"));
       ScratchDir dir;
       const std::string path = dir.File("f");
       if (existing) WriteFileBytes(path, {1});

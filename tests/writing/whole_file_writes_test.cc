@@ -160,8 +160,8 @@ const std::vector<Writer>& Writers() {
          const std::vector<PinfoRecord> people = People();
          const std::vector<BwcEventRecord> events{EventAt(MakeTime(2016, 3, 5, 7, 8, 1), 2)};
          const std::vector<ObdRecord> obd;
-         return ConvertBBKStructToBsonFile_BWC(&info, nullptr, &status, p.c_str(), &people,
-                                               &events, nullptr, &obd, nullptr, nullptr);
+         return ConvertBBKStructToBsonFile_BWC(&info, nullptr, &status, p.c_str(), &people, &events,
+                                               nullptr, &obd, nullptr, nullptr);
        },
        &WriteFailed},
       {"ConvertBBKStructToBsonFile_Ex", [](const std::string& p) { return WriteBus(p, 6); },
@@ -176,7 +176,9 @@ const std::vector<Writer>& Writers() {
          return SaveJsonFileBuffToBsonFile(image.data(), static_cast<int32_t>(image.size()),
                                            p.c_str());
        },
-       [](const std::string&) { return std::string("Write save file failed, err = ") + kDiskFull; }},
+       [](const std::string&) {
+         return std::string("Write save file failed, err = ") + kDiskFull;
+       }},
       {"SaveJsonBuffToBsonFile",
        [](const std::string& p) {
          const Bytes stream = Gzip(Bytes(2000, 0x11));
@@ -501,15 +503,15 @@ TEST_F(WholeFileWritesTest, KilledWriterLeavesTheOldOrTheNewFile) {
       kill(child, SIGKILL);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(versions.Holds(ReadFileBytes(Path()))) << "kill " << kill_number
-                                                         << ": no whole version";
+      EXPECT_TRUE(versions.Holds(ReadFileBytes(Path())))
+          << "kill " << kill_number << ": no whole version";
       EXPECT_TRUE(ReadsWhole(Path()));
       killed_writers_temporaries.push_back(TemporaryOf(child));
       for (const std::string& name : Names()) {
         if (name == kFileName) continue;
-        EXPECT_NE(std::find(killed_writers_temporaries.begin(), killed_writers_temporaries.end(),
-                            name),
-                  killed_writers_temporaries.end())
+        EXPECT_NE(
+            std::find(killed_writers_temporaries.begin(), killed_writers_temporaries.end(), name),
+            killed_writers_temporaries.end())
             << name << " is no temporary of a killed writer";
         seen.insert(name);
       }
