@@ -124,8 +124,8 @@ struct Writer {
 
 std::string WriteFailed(const std::string& path) { return "WriteJsonFile failed! " + path; }
 
-const std::vector<Writer>& Writers() {
-  static const std::vector<Writer> writers = {
+std::vector<Writer> Writers() {
+  return {
       {"ConvertBBKStructToBsonFile", [](const std::string& p) { return WriteStatus(p, 3); },
        &WriteFailed},
       {"ConvertBBKStructToBsonFileEx",
@@ -191,7 +191,6 @@ const std::vector<Writer>& Writers() {
       {"SaveJsonBuffToBsonFileEx", &AddPeople,
        [](const std::string& p) { return "SaveBsonFile add stream failed! " + p; }, false},
   };
-  return writers;
 }
 
 std::vector<std::string> Listing(const std::string& dir) {
