@@ -13,8 +13,12 @@
 
 #include "container/file_format.h"
 #include "platform/file.h"
+#include "platform/file_replacement.h"
 
 namespace bbkconv {
+
+struct HeaderLayout;
+struct StreamPiece;
 
 class BlackBoxFile {
  public:
@@ -47,13 +51,15 @@ class BlackBoxFile {
   std::array<int32_t, kMaxStreams> append_spos{};
   std::array<int32_t, kMaxStreams> append_epos{};
 
-  // Writing. Until a finishing operation the output file stays empty; the
-  // finishing operation writes header text, padding, separator and streams
-  // in one pass from offset 0.
+  // Writing. The object's output is a new version of its file (see
+  // platform/file_replacement.h): until Close stores it, the file at the
+  // path keeps its former content, or stays missing. A finishing operation
+  // writes header text, padding, separator and streams in one pass from
+  // offset 0; one that fails discards the output.
 
-  // Closes what the object holds, creates or truncates path and builds the
-  // header value. Logs "Open file failed " + path and returns false when the
-  // file cannot be opened.
+  // Discards what the object holds, opens a new version of path as the
+  // output and builds the header value. Logs "Open file failed " + path and
+  // returns false when the output cannot be opened.
   bool OpenForWrite(const char* path);
   // Builds the header value from the fields, touching no file. Always true.
   bool BuildHeaderValue();
@@ -67,11 +73,12 @@ class BlackBoxFile {
   // REQUIRES: OpenForWrite succeeded and the version is 1.0.1 or 1.0.2.
   bool FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t size1,
                   const uint8_t* stream2, uint32_t length2, uint32_t size2);
-  // Rewrites path with the streams of the file loaded for appending and one
-  // new stream after them. REQUIRES: the buffer and the append_* directory
-  // hold that file (the path may be the same file). Returns false, logging
-  // nothing, when path cannot be opened, the directory does not fit the
-  // buffer, or a byte could not be written.
+  // Replaces path with the streams of the file loaded for appending and one
+  // new stream after them, stored before returning. REQUIRES: the buffer
+  // and the append_* directory hold that file (the path may be the same
+  // file). Returns false, logging nothing and leaving path as it was, when
+  // path cannot be replaced, the directory does not fit the buffer, or a
+  // byte could not be stored.
   bool AppendStream(const uint8_t* stream, uint32_t length, uint32_t size, int32_t stream_kind,
                     const char* path);
   // As AppendStream, writing the file into output, an open empty file, and
@@ -79,6 +86,11 @@ class BlackBoxFile {
   // buffer or a byte could not be written.
   bool AppendStreamTo(File* output, const uint8_t* stream, uint32_t length, uint32_t size,
                       int32_t stream_kind);
+  // Makes each later MergeStreamIntoFile leave its result as the output,
+  // for Close to store: the merges of one call then replace the file once.
+  void HoldMergesForClose() { hold_merges_ = true; }
+  // Drops the output, if any; the file keeps its former content.
+  void DiscardOutput() { output_.Discard(); }
 
   // Reading. The object keeps the whole file in its buffer while it lives
   // and decodes streams from that copy. Every failure logs its reason
@@ -121,18 +133,22 @@ class BlackBoxFile {
   // Puts one stream into the black-box file at path. When the file has a
   // stream of this kind and BWC id, the new one replaces it if its decoded
   // size is larger, and otherwise the file stays as it is ("no need cover",
-  // true); without one the stream is appended. A missing or empty file is
-  // written with FinishSingle through the object's open output; one that
-  // exists but cannot be opened, or opened for writing, is refused. The new
-  // content is written beside the file and renamed into its place only when
-  // complete; on any failure the file keeps its former bytes. A file without
-  // a stream directory (version 1.0.0), or whose directory names bytes
+  // true); without one the stream is appended. When the object holds an
+  // output (OpenForWrite, or a merge held for Close), the file is that
+  // output, which receives the result; otherwise it is the file at path,
+  // and the result is a new version of it, stored before returning unless
+  // HoldMergesForClose was called. A missing or empty file is written with
+  // FinishSingle through the object's output; one that exists but cannot be
+  // opened, or opened for writing, is refused. On any failure the output is
+  // discarded and the file at path keeps its former bytes. A file without a
+  // stream directory (version 1.0.0), or whose directory names bytes
   // outside it, is refused. REQUIRES: length >= 0 and size >= 0.
   bool MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size, const char* path,
                            int32_t stream_kind, const std::string& bwc_id);
 
-  // Closes the file, if open, and frees the buffer. Returns false when data
-  // still buffered for the file could not be written.
+  // Stores the output, if any (FileReplacement::Commit), closes the input
+  // and frees the buffer. Returns false when the output could not be
+  // stored; the file at its path then keeps its former content.
   bool Close();
 
   const Json::Value& header() const { return header_; }
@@ -152,8 +168,15 @@ class BlackBoxFile {
   void TakeDeviceFields(const Json::Value& header);
   bool ParseDirectory(bool keep_for_append);
   bool ParseSingleStream();
+  // MergeStreamIntoFile but for discarding the output when it fails.
+  bool MergeIntoOutput(const uint8_t* stream, int32_t length, int32_t size, const char* path,
+                       int32_t stream_kind, const std::string& bwc_id);
+  // Writes the whole file into the output; on failure discards it.
+  bool WriteOutput(const HeaderLayout& layout, const std::vector<StreamPiece>& pieces);
 
-  File file_;
+  File file_;  // the input
+  FileReplacement output_;
+  bool hold_merges_ = false;
   Json::Value header_;
   std::vector<uint8_t> buffer_;
 };

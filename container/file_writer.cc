@@ -36,8 +36,9 @@ void BlackBoxFile::AddCommonHeaderKeys(Json::Value* header) const {
 }
 
 bool BlackBoxFile::OpenForWrite(const char* path) {
+  output_.Discard();
   Close();
-  if (!file_.OpenTruncated(path)) {
+  if (!output_.Create(path)) {
     LogLine(kOpenFailed, path);
     return false;
   }
@@ -59,7 +60,7 @@ bool BlackBoxFile::BuildHeaderValue() {
 
 bool BlackBoxFile::FinishSingle(const uint8_t* stream, uint32_t stored_length,
                                 uint32_t decoded_size, const std::string& bwc_id) {
-  if (!file_.is_open()) return false;
+  if (!output_.is_open()) return false;
   std::vector<StreamPiece> pieces(1);
   pieces[0].bytes = stream;
   pieces[0].length = stored_length;
@@ -76,12 +77,12 @@ bool BlackBoxFile::FinishSingle(const uint8_t* stream, uint32_t stored_length,
     layout.text = SerializeHeader(header_);
     layout.area = layout.text.size();  // no padding before the separator
   }
-  return WriteContainer(&file_, layout, pieces) && file_.Flush();
+  return WriteOutput(layout, pieces);
 }
 
 bool BlackBoxFile::FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t size1,
                               const uint8_t* stream2, uint32_t length2, uint32_t size2) {
-  if (!file_.is_open()) return false;
+  if (!output_.is_open()) return false;
   std::vector<StreamPiece> pieces(2);
   pieces[0].bytes = stream1;
   pieces[0].length = length1;
@@ -90,7 +91,14 @@ bool BlackBoxFile::FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t
   pieces[1].length = length2;
   pieces[1].entry = DirectoryEntry(ziptype, kStreamKindSv, length2, size2);
   const HeaderLayout layout = LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(2));
-  return WriteContainer(&file_, layout, pieces) && file_.Flush();
+  return WriteOutput(layout, pieces);
+}
+
+bool BlackBoxFile::WriteOutput(const HeaderLayout& layout, const std::vector<StreamPiece>& pieces) {
+  if (WriteContainer(output_.file(), layout, pieces) && output_.file()->Flush()) return true;
+  // What was written is no complete file; Close must not store it.
+  output_.Discard();
+  return false;
 }
 
 bool BlackBoxFile::CanAppend() const {
@@ -109,9 +117,9 @@ bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t
                                 int32_t stream_kind, const char* path) {
   // A directory that cannot be copied leaves the file at path untouched.
   if (!CanAppend()) return false;
-  File output;
-  if (!output.OpenTruncated(path)) return false;
-  return AppendStreamTo(&output, stream, length, size, stream_kind) && output.Close();
+  FileReplacement output;
+  if (!output.Create(path)) return false;
+  return AppendStreamTo(output.file(), stream, length, size, stream_kind) && output.Commit();
 }
 
 bool BlackBoxFile::AppendStreamTo(File* output, const uint8_t* stream, uint32_t length,
@@ -143,10 +151,11 @@ bool BlackBoxFile::AppendStreamTo(File* output, const uint8_t* stream, uint32_t 
 }
 
 bool BlackBoxFile::Close() {
+  const bool stored = !output_.is_open() || output_.Commit();
   const bool closed = file_.Close();
   buffer_.clear();
   buffer_.shrink_to_fit();
-  return closed;
+  return stored && closed;
 }
 
 }  // namespace bbkconv

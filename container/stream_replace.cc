@@ -62,18 +62,42 @@ bool FileExistsNonEmpty(const char* path) {
 bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size,
                                        const char* path, int32_t stream_kind,
                                        const std::string& bwc_id) {
+  if (MergeIntoOutput(stream, length, size, path, stream_kind, bwc_id)) return true;
+  output_.Discard();
+  return false;
+}
+
+bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_t size,
+                                   const char* path, int32_t stream_kind,
+                                   const std::string& bwc_id) {
+  // An output the object holds is the file as this call finds it: a new
+  // file not yet stored, or an earlier merge's result.
+  const bool rewrites_output = output_.is_open();
   File input;
-  const bool opened = input.OpenForReading(path);
-  // Only a file that is missing or empty is written whole. One that exists
-  // but cannot be opened is refused: writing through the object's output
-  // would replace a file the caller just finished with this stream alone.
-  if (!opened && !IsMissingFileError(LastErrorCode())) return false;
-  if (!opened || input.Length() == 0) {
+  File* former = output_.file();
+  if (!rewrites_output) {
+    // Only a file that is missing or empty is written whole. One that
+    // exists but cannot be opened is refused: writing through the object's
+    // output would replace a file the caller just finished with this stream
+    // alone.
+    const bool opened = input.OpenForReading(path);
+    if (!opened && !IsMissingFileError(LastErrorCode())) return false;
+    if (!opened) {
+      return FinishSingle(stream, static_cast<uint32_t>(length), static_cast<uint32_t>(size),
+                          bwc_id);
+    }
+    former = &input;
+  }
+  const int64_t former_length = former->Length();
+  if (former_length == 0) {
     return FinishSingle(stream, static_cast<uint32_t>(length), static_cast<uint32_t>(size), bwc_id);
   }
+  // The output was written by this object: not finding its length is a
+  // failing file, not a file of unknown size.
+  if (rewrites_output && former_length < 0) return false;
   // The former content stays in this private copy until the rewrite ends.
   std::vector<uint8_t> old;
-  if (!ReadWholeFile(&input, &old)) return false;
+  if (!ReadWholeFile(former, &old)) return false;
   Json::Value old_header;
   if (!ParseHeaderText(old.data(), old.size(), &old_header)) return false;
 
@@ -104,8 +128,8 @@ bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, in
   if (!DirectoryFitsBuffer(entries, start, old.size())) return false;
   input.Close();
 
-  FileReplacement replacement;
-  if (!replacement.Create(path)) return false;
+  // A file that cannot be replaced is refused before anything is decided.
+  if (!rewrites_output && !output_.Create(path)) return false;
   BuildHeaderValue();
   // The decision looks the entry up once more, so a missing entry is
   // reported twice.
@@ -114,6 +138,8 @@ bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, in
   const MergeAction action = DecideMerge(found, found >= 0 ? append_bsize[found] : 0, size);
   if (action == MergeAction::kKeep) {
     LogLine(kNoNeedCover);
+    // The output held stays as it is; one opened here is not needed.
+    if (!rewrites_output) output_.Discard();
     return true;
   }
   if (action == MergeAction::kAppend && !HasRoomForAnotherStream(stream_count)) return false;
@@ -147,12 +173,13 @@ bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, in
 
   const HeaderLayout layout =
       LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(pieces.size()));
-  if (!WriteHeaderText(replacement.file(), layout)) {
+  if (rewrites_output && !output_.file()->Truncate()) return false;
+  if (!WriteHeaderText(output_.file(), layout)) {
     LogLine(kWriteHeaderFailed);
     return false;
   }
-  if (!WriteAfterHeaderText(replacement.file(), layout, pieces)) return false;
-  if (!replacement.Commit()) return false;
+  if (!WriteAfterHeaderText(output_.file(), layout, pieces)) return false;
+  if (!rewrites_output && !hold_merges_ && !output_.Commit()) return false;
   stream_count = static_cast<int32_t>(pieces.size());
   if (action == MergeAction::kAppend) {
     kind[stream_count - 1] = stream_kind;

@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +34,8 @@ bool File::OpenForReading(const char* path) {
 
 bool File::AdoptDescriptor(int fd) {
   Close();
-  stream_ = fdopen(fd, "w+b");
+  const int flags = fcntl(fd, F_GETFL);
+  stream_ = flags < 0 ? nullptr : fdopen(fd, (flags & O_ACCMODE) == O_RDWR ? "w+b" : "wb");
   if (stream_ == nullptr) close(fd);
   return stream_ != nullptr;
 }
@@ -85,6 +87,19 @@ bool File::WriteZeros(size_t count) {
     count -= chunk;
   }
   return true;
+}
+
+bool File::Truncate() {
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kTruncate)) return false;
+  // The seek first hands buffered writes to the file and drops read-ahead.
+  return std::fseek(stream_, 0, SEEK_SET) == 0 && ftruncate(fileno(stream_), 0) == 0;
+}
+
+bool File::TruncateAtPosition() {
+  if (stream_ == nullptr || InjectedFailure(FileOperation::kTruncate)) return false;
+  if (std::fflush(stream_) != 0) return false;
+  const off_t position = ftello(stream_);
+  return position >= 0 && ftruncate(fileno(stream_), position) == 0;
 }
 
 bool File::Flush() {

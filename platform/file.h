@@ -22,11 +22,14 @@ class File {
   bool OpenTruncated(const char* path);
   // Opens path for binary reading. Returns false (errno set) on failure.
   bool OpenForReading(const char* path);
-  // Takes ownership of fd, an open descriptor readable and writable, and
-  // wraps it. Returns false (fd closed, errno set) on failure.
+  // Takes ownership of fd, an open descriptor writable (and perhaps
+  // readable), and wraps it. Returns false (fd closed, errno set) on failure.
   bool AdoptDescriptor(int fd);
 
   bool is_open() const { return stream_ != nullptr; }
+  // The open stream, for writers that print into it; null when closed. The
+  // file keeps owning it.
+  std::FILE* stream() const { return stream_; }
 
   bool SeekToStart();
   // The file's length, found by seeking to its end; the position is back at
@@ -40,6 +43,12 @@ class File {
   size_t WriteAll(const void* data, size_t size);
   // Writes count NUL bytes; returns true when all were written.
   bool WriteZeros(size_t count);
+  // Drops the file's content: length 0, the position at the start. Returns
+  // false (errno set) on failure.
+  bool Truncate();
+  // Flushes, then drops what lies beyond the position. Returns false (errno
+  // set) on failure.
+  bool TruncateAtPosition();
   bool Flush();
   // Flushes, then asks the system to put the data on its storage device.
   bool Sync();

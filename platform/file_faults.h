@@ -1,7 +1,8 @@
 // A seam through which tests make the file operations of File and
 // FileReplacement fail as a failing or full disk would: the k-th operation
-// of a call, or every write once the disk is full (ENOSPC). Without a plan
-// each operation costs one pointer test.
+// of a call, or every write once the disk is full (ENOSPC); and through
+// which they take unnamed temporary files away, as a file system without
+// them would. Without a plan each operation costs one pointer test.
 #ifndef BBKCONV_PLATFORM_FILE_FAULTS_H_
 #define BBKCONV_PLATFORM_FILE_FAULTS_H_
 
@@ -13,15 +14,17 @@
 namespace bbkconv {
 
 enum class FileOperation {
-  kOpen,     // opening or creating a file
-  kSeek,     // seeking, finding a length
+  kOpen,      // opening or creating a file
+  kSeek,      // seeking, finding a length
   kRead,
   kWrite,
   kFlush,
-  kSync,     // putting the data on the storage device
+  kSync,      // putting the data on the storage device
   kClose,
-  kSetMode,  // giving a file its permission bits
-  kRename,
+  kTruncate,  // dropping a file's content
+  kSetMode,   // giving a file its permission bits
+  kLink,      // giving an unnamed file the name of a new target
+  kRename,    // putting a new version over the target
 };
 
 // The text of op ("open", "write", ...), for test messages.
@@ -36,6 +39,9 @@ struct FileFaultPlan {
   // Bytes that writes may still store before the disk is full; -1 for no
   // limit. A write beyond it stores what fits and fails with ENOSPC.
   int64_t free_bytes = -1;
+  // False: creating an unnamed temporary file fails with EOPNOTSUPP, so
+  // replacements use named ones. Not counted as an operation.
+  bool unnamed_temporaries = true;
 
   // Filled while the plan is installed: every operation in the order it ran
   // (failing ones included), and the number that failed.
@@ -43,8 +49,10 @@ struct FileFaultPlan {
   int64_t failures = 0;
 };
 
-// Installs plan, or removes it for null. Process-wide and not thread-safe:
-// for tests that run on one thread. The plan must outlive its installation.
+// Installs plan, or removes it for null. Process-wide: while a plan is
+// installed, only one thread may do file operations; threads that run while
+// none is installed are not affected. The plan must outlive its
+// installation.
 void SetFileFaultPlan(FileFaultPlan* plan);
 
 // Counts op; true, with errno set, when the plan makes it fail.
@@ -52,6 +60,9 @@ bool InjectedFailure(FileOperation op);
 // For a write of size bytes (already counted): how many the disk stores;
 // fewer than size, with errno ENOSPC, when it is full.
 size_t InjectedWriteLimit(size_t size);
+// True, with errno EOPNOTSUPP, when the plan takes unnamed temporary files
+// away.
+bool InjectedNoUnnamedTemporaries();
 
 }  // namespace bbkconv
 

@@ -6,40 +6,114 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/file_faults.h"
+#include "platform/temporary_name.h"
 
 namespace bbkconv {
 namespace {
 
-constexpr char kTemporarySuffix[] = ".XXXXXX";
-constexpr mode_t kPermissionBits = 07777;
+// Temporary numbers tried per name: one for each replacement of the same
+// target that this process runs at once.
+constexpr int kTemporaryNumbers = 1000;
+// A new file gets what fopen gives; a version of an existing file stays
+// private until it takes the former file's mode.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateMode = 0600;
+
+// How a file system without unnamed files refuses O_TMPFILE.
+bool IsNoUnnamedFilesError(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+bool IsUnwritableDirectoryError(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
 
 // A rename would replace a file that the caller may not write, so the
 // target must open for writing first, as a rewrite in place would.
-bool IsWritableOrMissing(const char* target) {
+bool IsWritable(const std::string& path) {
   if (InjectedFailure(FileOperation::kOpen)) return false;
-  const int fd = open(target, O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT;
-  close(fd);
-  return true;
+  UniqueFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  return fd.is_open();
+}
+
+// Gives the unnamed file behind fd the name; false (errno set) when the
+// name exists or cannot be made.
+bool LinkUnnamedFile(int fd, const std::string& name) {
+  if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  // AT_EMPTY_PATH may need a capability the process lacks; the
+  // descriptor's entry in /proc needs none.
+  if (errno != ENOENT && errno != EPERM) return false;
+  const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 }  // namespace
 
-FileReplacement::~FileReplacement() { Discard(); }
-
 bool FileReplacement::Create(const char* target) {
   Discard();
-  if (!IsWritableOrMissing(target)) return false;
+  if (!FindFileTarget(target, &target_)) return false;
+  if (target_.kind == FileTarget::Kind::kSpecial || target_.kind == FileTarget::Kind::kNameless) {
+    return OpenInPlace();
+  }
+  if (target_.kind == FileTarget::Kind::kRegular && !IsWritable(target_.name)) return false;
+  if (OpenBeside()) return true;
+  if (target_.kind == FileTarget::Kind::kRegular && IsUnwritableDirectoryError(errno)) {
+    return OpenInPlace();
+  }
+  return false;
+}
+
+bool FileReplacement::OpenBeside() {
+  if (OpenUnnamed()) return true;
+  return IsNoUnnamedFilesError(errno) && OpenNamed();
+}
+
+bool FileReplacement::OpenUnnamed() {
+  if (InjectedNoUnnamedTemporaries() || InjectedFailure(FileOperation::kOpen)) return false;
+  const std::string directory = DirectoryPartOf(target_.name);
+  const mode_t mode = target_.kind == FileTarget::Kind::kNew ? kNewFileMode : kPrivateMode;
+  const int fd =
+      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  return fd >= 0 && Adopt(fd, Method::kUnnamed);
+}
+
+bool FileReplacement::OpenNamed() {
+  RemoveStaleTemporaries(target_.name);
   if (InjectedFailure(FileOperation::kOpen)) return false;
-  std::string name = std::string(target) + kTemporarySuffix;
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  temporary_ = name;
-  target_ = target;
-  if (!file_.AdoptDescriptor(fd)) {
+  const mode_t mode = target_.kind == FileTarget::Kind::kNew ? kNewFileMode : kPrivateMode;
+  for (int n = 0; n < kTemporaryNumbers; ++n) {
+    std::string name = TemporaryNameFor(target_.name, getpid(), n);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temporary_ = std::move(name);
+      return Adopt(fd, Method::kNamed);
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+bool FileReplacement::OpenInPlace() {
+  if (InjectedFailure(FileOperation::kOpen)) return false;
+  // No O_CREAT: only a file that exists is written in place. No O_TRUNC:
+  // the former content stays until it is overwritten, and what is left
+  // beyond the new content is cut at Commit. Read access, where the file
+  // gives it, lets a writer read back what it wrote; a pipe is opened for
+  // writing only, so that its reader sees the end.
+  const int flags = O_CLOEXEC | O_NOCTTY;
+  int fd = -1;
+  if (target_.kind != FileTarget::Kind::kSpecial) fd = open(target_.name.c_str(), O_RDWR | flags);
+  if (fd < 0) fd = open(target_.name.c_str(), O_WRONLY | flags);
+  return fd >= 0 && Adopt(fd, Method::kInPlace);
+}
+
+bool FileReplacement::Adopt(int fd, Method method) {
+  descriptor_ = UniqueFd(fd);
+  method_ = method;
+  const int stream_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (stream_fd < 0 || !file_.AdoptDescriptor(stream_fd)) {
     Discard();
     return false;
   }
@@ -47,19 +121,81 @@ bool FileReplacement::Create(const char* target) {
 }
 
 bool FileReplacement::Commit() {
-  if (temporary_.empty()) return false;
-  bool stored = file_.Sync();
-  stored = file_.Close() && stored;
-  // The replacement keeps the mode of the file it replaces, not the private
-  // mode a temporary file is created with.
-  struct stat target_status;
-  if (stored && stat(target_.c_str(), &target_status) == 0) {
-    stored = !InjectedFailure(FileOperation::kSetMode) &&
-             chmod(temporary_.c_str(), target_status.st_mode & kPermissionBits) == 0;
+  if (method_ == Method::kNone) {
+    errno = EBADF;
+    return false;
   }
-  if (!stored || InjectedFailure(FileOperation::kRename) ||
-      std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    Discard();
+  bool stored = false;
+  if (method_ == Method::kInPlace) {
+    stored = file_.Flush();
+    // A device or a pipe has no length to cut.
+    if (stored && target_.kind != FileTarget::Kind::kSpecial) stored = file_.TruncateAtPosition();
+    stored = file_.Close() && stored;
+  } else {
+    stored = file_.Sync();
+    stored = file_.Close() && stored;
+    if (stored && target_.kind == FileTarget::Kind::kRegular) stored = GiveFormerOwnerAndMode();
+    if (stored) {
+      if (method_ == Method::kNamed) {
+        stored = RenameOverTarget();
+      } else if (target_.kind == FileTarget::Kind::kRegular) {
+        stored = LinkOverTarget();
+      } else {
+        stored = LinkAsNewTarget();
+      }
+    }
+  }
+  // Once in place the temporary has no name of its own left to remove.
+  Discard();
+  return stored;
+}
+
+bool FileReplacement::GiveFormerOwnerAndMode() {
+  const int fd = descriptor_.get();
+  mode_t mode = target_.mode;
+  struct stat own;
+  if (fstat(fd, &own) == 0 && (own.st_uid != target_.owner || own.st_gid != target_.group)) {
+    // Only a privileged process gives a file away; a member of the former
+    // group may still keep the group.
+    if (fchown(fd, target_.owner, target_.group) != 0) {
+      static_cast<void>(fchown(fd, static_cast<uid_t>(-1), target_.group));
+    }
+    // The set-id bits stay only with the owner and group they were set for.
+    if (fstat(fd, &own) == 0) {
+      if (own.st_uid != target_.owner) mode &= ~static_cast<mode_t>(S_ISUID);
+      if (own.st_gid != target_.group) mode &= ~static_cast<mode_t>(S_ISGID);
+    }
+  }
+  if (InjectedFailure(FileOperation::kSetMode)) return false;
+  return fchmod(fd, mode) == 0;
+}
+
+bool FileReplacement::LinkAsNewTarget() {
+  if (InjectedFailure(FileOperation::kLink)) return false;
+  if (LinkUnnamedFile(descriptor_.get(), target_.name)) return true;
+  // Another writer created the target meanwhile: this version replaces it,
+  // as it would have by a rename a moment later.
+  return errno == EEXIST && LinkOverTarget();
+}
+
+bool FileReplacement::LinkOverTarget() {
+  // No call puts an unnamed file over an existing name: it is linked to a
+  // temporary name first, which the rename then moves over the target.
+  RemoveStaleTemporaries(target_.name);
+  for (int n = 0; n < kTemporaryNumbers && temporary_.empty(); ++n) {
+    std::string name = TemporaryNameFor(target_.name, getpid(), n);
+    if (LinkUnnamedFile(descriptor_.get(), name)) {
+      temporary_ = std::move(name);
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  return !temporary_.empty() && RenameOverTarget();
+}
+
+bool FileReplacement::RenameOverTarget() {
+  if (InjectedFailure(FileOperation::kRename) ||
+      std::rename(temporary_.c_str(), target_.name.c_str()) != 0) {
     return false;
   }
   temporary_.clear();
@@ -67,9 +203,14 @@ bool FileReplacement::Commit() {
 }
 
 void FileReplacement::Discard() {
+  const int saved_error = errno;
   file_.Close();
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
+  // An unnamed file goes away with its last descriptor.
+  descriptor_.Reset();
+  if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  method_ = Method::kNone;
+  errno = saved_error;
 }
 
 }  // namespace bbkconv

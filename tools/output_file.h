@@ -1,13 +1,16 @@
-// Output files that appear only when complete: everything is written to a
-// temporary file beside the target and renamed into its place at the end,
-// so a failure never leaves a partial file under the target's name. "-"
-// names standard output; a target that is no regular file (a device, a
-// pipe) is written in place.
+// Output files that appear only when complete: each is a new version of its
+// target (platform/file_replacement.h), written beside it and put in its
+// place at the end, so that a failure or a kill never leaves a partial file
+// under the target's name. "-" names standard output; a target that is no
+// regular file (a device, a pipe) is written in place.
 #ifndef BBKCONV_TOOLS_OUTPUT_FILE_H_
 #define BBKCONV_TOOLS_OUTPUT_FILE_H_
 
 #include <cstdio>
 #include <string>
+
+#include "platform/file_replacement.h"
+#include "platform/unique_fd.h"
 
 namespace bbkconv {
 namespace tools {
@@ -15,39 +18,37 @@ namespace tools {
 class OutputFile {
  public:
   OutputFile() = default;
-  // Removes the temporary file unless Commit succeeded.
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // For text the tool writes itself: stream() is standard output for "-",
-  // else an open temporary file beside path. False, with *error set, when
-  // the temporary cannot be created.
+  // else the new version of path. False, with *error set, when it cannot
+  // be opened.
   bool OpenStream(const std::string& path, std::string* error);
-  // For a file the library writes: library_path() names an empty temporary
-  // file beside path (for "-", in the temporary directory) for the library
-  // to open itself.
+  // For a file the library writes: library_path() is path itself, which
+  // the library replaces whole; for "-" it names an unnamed file in the
+  // temporary directory, which the library writes in place and Commit
+  // copies to standard output.
   bool OpenForLibrary(const std::string& path, std::string* error);
 
+  // Open while the output is: not owned by the caller.
   FILE* stream() const { return stream_; }
-  const std::string& library_path() const { return temp_path_; }
+  const std::string& library_path() const { return library_path_; }
 
-  // Finishes the output: flushes and closes the temporary and renames it to
-  // the target, or copies it to standard output or a target written in
-  // place. False, with *error
-  // set, when a byte could not be written; the target is then untouched.
+  // Finishes the output: puts the new version in its place, or flushes or
+  // copies to standard output. False, with *error set, when a byte could
+  // not be written; the target then keeps its former content (unless it is
+  // written in place).
   bool Commit(std::string* error);
 
  private:
-  bool CreateTemporary(const std::string& directory_of, std::string* error);
-  bool CopyTemporaryToTarget(std::string* error);
+  bool CopyScratchToStdout(std::string* error);
 
   std::string target_;
-  std::string temp_path_;
+  std::string library_path_;
+  FileReplacement replacement_;
+  UniqueFd scratch_;  // what the library writes for "-"
   FILE* stream_ = nullptr;
-  bool to_stdout_ = false;
-  bool in_place_ = false;
-  bool committed_ = false;
 };
 
 }  // namespace tools

@@ -12,7 +12,6 @@
 #include "container/black_box_file.h"
 #include "container/header_reader.h"
 #include "platform/export_guard.h"
-#include "platform/file.h"
 #include "platform/file_replacement.h"
 #include "platform/last_error.h"
 #include "platform/log_line.h"
@@ -28,7 +27,9 @@ namespace bbkconv {
 namespace {
 
 constexpr char kOpenSaveFileFailed[] = "Open save file failed, err = ";
+constexpr char kWriteSaveFileFailed[] = "Write save file failed, err = ";
 constexpr char kSaveOpenFailed[] = "SaveBsonFile open file failed! err = ";
+constexpr char kSaveWriteFailed[] = "SaveBsonFile write file failed! err = ";
 constexpr char kAddStreamFailed[] = "SaveBsonFile add stream failed! ";
 constexpr char kDefaultDate[] = "2014-14-04 07:07:07";
 constexpr int32_t kAddStreamMode = 1;
@@ -58,15 +59,20 @@ int32_t KeyDigitsAt(const std::string& path, size_t offset) {
   return std::atoi(path.substr(offset, kKeyDigits).c_str());
 }
 
+// The image goes into a new version of the file, put in place only when
+// stored whole.
 bool SaveFileImage(const uint8_t* data, int32_t length, const char* path) {
-  File output;
-  if (!output.OpenTruncated(path)) {
+  FileReplacement output;
+  if (!output.Create(path)) {
     LogLine(kOpenSaveFileFailed, LastErrorCode());
     return false;
   }
   const size_t size = static_cast<size_t>(length);
-  const bool written = output.WriteAll(data, size) == size;
-  return output.Close() && written;
+  if (output.file()->WriteAll(data, size) != size || !output.Commit()) {
+    LogLine(kWriteSaveFileFailed, LastErrorCode());
+    return false;
+  }
+  return true;
 }
 
 bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, const char* date,
@@ -93,9 +99,12 @@ bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, 
     return false;
   }
   // The stream is stored byte for byte, never re-encoded.
-  const bool finished =
-      file.FinishSingle(stream, static_cast<uint32_t>(length), decoded_size, std::string());
-  return file.Close() && finished;
+  if (!file.FinishSingle(stream, static_cast<uint32_t>(length), decoded_size, std::string()) ||
+      !file.Close()) {
+    LogLine(kSaveWriteFailed, LastErrorCode());
+    return false;
+  }
+  return true;
 }
 
 // The file loaded for appending keeps the texts of its own header, which the

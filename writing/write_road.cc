@@ -43,6 +43,9 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
   const bool existing =
       request.store == StoreRule::kMergeIntoExisting && FileExistsNonEmpty(request.path);
   if (!existing && !OpenOutput(request.path, file)) return false;
+  // Both merges go into one new version of the file, stored at the end: a
+  // failure in the second leaves the file as the call found it.
+  if (existing) file->HoldMergesForClose();
 
   CompressedStream main;
   if (!CompressMainStream(request.main, &main)) return false;

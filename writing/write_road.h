@@ -15,7 +15,7 @@
 namespace bbkconv {
 
 enum class StoreRule {
-  // Create or truncate the output; one stream is finished alone, a main and
+  // Create or replace the output; one stream is finished alone, a main and
   // an SV stream as a pair.
   kReplaceFile,
   // Never truncate a file with content: a non-empty output receives each
@@ -44,10 +44,12 @@ struct WriteRequest {
 // Opens the output unless it is merged into (logging "Open file failed!" +
 // path on failure), builds and compresses every stream before storing
 // anything, stores them, and logs "WriteJsonFile OK " or "WriteJsonFile
-// failed! " + path. A stream that cannot be compressed fails the call with
-// its own line, a new output still empty and an existing one unchanged. A
-// second store is not attempted when the first failed. REQUIRES:
-// request.path is not null; file's header fields are set.
+// failed! " + path. Everything goes into one new version of the file, put
+// in place only at the end: a call that fails (a stream that cannot be
+// compressed fails it with its own line) leaves no new file and an
+// existing one unchanged. A second store is not attempted when the first
+// failed. REQUIRES: request.path is not null; file's header fields are
+// set.
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file);
 
 }  // namespace bbkconv

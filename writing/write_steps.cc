@@ -28,7 +28,9 @@ bool OpenOutput(const char* path, BlackBoxFile* file) {
 }
 
 bool ReportFinished(bool finished, const char* path, BlackBoxFile* file) {
-  // Closing flushes what is still buffered; a failure there is a failed write.
+  // Closing stores the new version of the file; a failure there is a
+  // failed write. A write that failed before stores nothing.
+  if (!finished) file->DiscardOutput();
   finished = file->Close() && finished;
   LogLine(finished ? kWriteOk : kWriteFailed, path);
   return finished;

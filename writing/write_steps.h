@@ -15,8 +15,9 @@ void SetHeaderTexts(const HeaderInfo& info, BlackBoxFile* file);
 // OpenForWrite, adding "Open file failed!" + path when it fails.
 bool OpenOutput(const char* path, BlackBoxFile* file);
 
-// Logs "WriteJsonFile OK " + path or "WriteJsonFile failed! " + path for the
-// outcome of the finishing operation and closes the file. Returns finished.
+// Stores the file's output when finished (discards it otherwise), closes
+// the file, and logs "WriteJsonFile OK " + path or "WriteJsonFile failed! "
+// + path for the outcome. Returns whether the file was finished and stored.
 bool ReportFinished(bool finished, const char* path, BlackBoxFile* file);
 
 }  // namespace bbkconv

@@ -2,11 +2,13 @@
 // merge on files of every family, the exit codes, and damaged files.
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <sys/stat.h>
 #include <json/value.h>
 #include <json/writer.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -469,6 +471,48 @@ TEST_F(ToolTest, MergeJoinsTheFilesOfOneRecorder) {
   EXPECT_EQ(merged["header"]["terid"].asString(), kRecorderId);
   EXPECT_EQ(merged["streams"][0]["records"]["status"].asInt(), 12);
   EXPECT_EQ(merged["streams"][0]["track"]["last"].asString(), "2026-12-22 10:00:11");
+}
+
+// Every output file is a new version that replaces the former one whole,
+// with its mode, leaving nothing beside it; standard output receives the
+// same bytes; a device that takes nothing fails the command in one line.
+TEST_F(ToolTest, OutputsReplaceTheirTargetWhole) {
+  const std::string day = WriteStatusFile(Path("day.bbk"));
+  std::filesystem::create_directory(Path("out"));
+  const std::string out = Path("out/target");
+  const std::vector<std::vector<std::string>> commands = {
+      {"export", day, "--format", "csv", "-o", out},
+      {"dump", day, "-o", out},
+      {"merge", out, day},
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    WriteFileBytes(out, std::vector<uint8_t>(5000, 'x'));
+    ASSERT_EQ(chmod(out.c_str(), 0640), 0);
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    struct stat status;
+    ASSERT_EQ(stat(out.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("out"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"target"});
+
+    std::vector<std::string> to_stdout = args;
+    std::replace(to_stdout.begin(), to_stdout.end(), out, std::string("-"));
+    const ToolResult piped = Run(to_stdout);
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    const std::vector<uint8_t> file = ReadFileBytes(out);
+    EXPECT_EQ(std::string(file.begin(), file.end()), piped.out);
+
+    std::vector<std::string> to_full = args;
+    std::replace(to_full.begin(), to_full.end(), out, std::string("/dev/full"));
+    const ToolResult full = Run(to_full);
+    EXPECT_EQ(full.exit_code, 1);
+    ExpectOneLineError(full);
+  }
 }
 
 }  // namespace

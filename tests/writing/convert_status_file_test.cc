@@ -151,7 +151,7 @@ TEST_F(ConvertStatusFileTest, LogsBothLinesWhenTheOutputCannotBeOpened) {
 }
 
 // A stream document larger than any reader accepts must not be reported as
-// written: the call fails and the new file stays empty.
+// written: the call fails and leaves no new file.
 TEST_F(ConvertStatusFileTest, RefusesAStreamDocumentReadersWouldReject) {
   StatusRecord big = Sample(1);
   big.inputsValid = 1;
@@ -162,8 +162,7 @@ TEST_F(ConvertStatusFileTest, RefusesAStreamDocumentReadersWouldReject) {
   EXPECT_FALSE(ConvertBBKStructToBsonFile("T", "D", &records, path_.c_str(), nullptr));
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.lines()[0].rfind("\nbson - Stream document too large! ", 0), 0u) << log.lines()[0];
-  EXPECT_TRUE(bbkconv_test::FileExists(path_));
-  EXPECT_TRUE(bbkconv_test::ReadFileBytes(path_).empty());
+  EXPECT_FALSE(bbkconv_test::FileExists(path_));
 }
 
 }  // namespace

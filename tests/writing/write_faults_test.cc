@@ -406,22 +406,28 @@ struct ReadOnlyCase {
   const char* name;
   mode_t file_mode;
   mode_t dir_mode;
+  bool written;
 };
 
-// A read-only file is never replaced, and nothing is written beside a file
-// in a read-only directory.
-TEST_F(WriteFaultsTest, ReadOnlyTargetIsRefused) {
+// A read-only file is never replaced. A writable file in a read-only
+// directory, where nothing can be written beside it, is rewritten in place.
+TEST_F(WriteFaultsTest, ReadOnlyFileIsRefusedAndReadOnlyDirectoryWrittenInPlace) {
   const ReadOnlyCase kCases[] = {
-      {"read-only file", 0444, 0777},
-      {"read-only directory", 0666, 0555},
+      {"read-only file", 0444, 0777, false},
+      {"read-only directory", 0666, 0555, true},
   };
   for (const ReadOnlyCase& c : kCases) {
     for (const MergingWrite& write : kMergingWrites) {
       SCOPED_TRACE(std::string(c.name) + ": " + write.name);
       chmod(dir_.path().c_str(), 0700);
       std::filesystem::remove(Path());
+      Bytes merged;
       {
         LogCapture quiet;
+        ASSERT_TRUE(write.make_existing(Path()));
+        ASSERT_TRUE(write.merge(Path()));
+        merged = ReadFileBytes(Path());
+        std::filesystem::remove(Path());
         ASSERT_TRUE(write.make_existing(Path()));
       }
       const Bytes old_file = ReadFileBytes(Path());
@@ -431,13 +437,15 @@ TEST_F(WriteFaultsTest, ReadOnlyTargetIsRefused) {
       const int code = RunUnprivileged([&] {
         LogCapture log;
         const bool result = write.merge(path);
-        return !result && !log.lines().empty() &&
-               log.lines().back() == LogCapture::Line(write.failed_line + path);
+        const char* line = c.written ? write.ok_line : write.failed_line;
+        return result == c.written &&
+               (line == nullptr ||
+                (!log.lines().empty() && log.lines().back() == LogCapture::Line(line + path)));
       });
       chmod(dir_.path().c_str(), 0700);
       if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges";
-      EXPECT_EQ(code, 0) << "the call must fail with its log line";
-      EXPECT_EQ(ReadFileBytes(Path()), old_file);
+      EXPECT_EQ(code, 0) << "the call must give its result with its log line";
+      EXPECT_EQ(ReadFileBytes(Path()), c.written ? merged : old_file);
       EXPECT_EQ(Listing(dir_), std::vector<std::string>{kFileName});
     }
   }
