@@ -24,6 +24,8 @@ namespace {
 constexpr char kValidateFooter[] =
     "Prints \"FILE: offset N: problem\" for each problem (offsets in the file, or\n"
     "\"stream K offset N\" inside a decoded stream) and \"FILE: valid\" otherwise.\n"
+    "A document nested deeper than 100 levels (embedded documents and arrays) is a\n"
+    "problem, at the offset of the first container past the limit.\n"
     "Exit code 0 when every file is valid, 1 when not.\n"
     "Example:\n  bbkconv validate day.bbk";
 
