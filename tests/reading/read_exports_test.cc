@@ -278,7 +278,7 @@ TEST(ReadStatusBuffer, DeepNestingInAFieldLeavesTheRecordWhole) {
   ASSERT_TRUE(ConvertJsonBuffToBwcStruct(stream.data(), length, &compact, &events, &alarms, nullptr,
                                          nullptr, nullptr));
   ASSERT_EQ(compact.size(), 1u);
-  EXPECT_EQ(compact[0].speed, 36);
+  EXPECT_EQ(+compact[0].speed, 36);  // a copy: the compact layout is packed
 }
 
 }  // namespace
