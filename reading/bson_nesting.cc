@@ -94,8 +94,9 @@ Value ReadContainer(const BoundedReader& bytes, uint32_t at, uint32_t bound, uin
 // repeats the length, less its own four bytes, at the start of the bytes.
 bool PastBinary(const BoundedReader& bytes, uint32_t at, uint32_t bound, uint32_t* next) {
   uint32_t length = 0;
-  if (!bytes.PastSized(at, bound, kBinarySubtypeSize, next)) return false;
-  bytes.Word(at, bound, &length);
+  if (!bytes.Word(at, bound, &length) || !bytes.PastSized(at, bound, kBinarySubtypeSize, next)) {
+    return false;
+  }
   if (bytes.At(at + kWordSize) != BSON_SUBTYPE_BINARY_DEPRECATED) return true;
   uint32_t inner = 0;
   return length >= kWordSize && bytes.Word(at + kWordSize + kBinarySubtypeSize, bound, &inner) &&
