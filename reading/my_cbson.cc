@@ -32,6 +32,7 @@ bool StopRequested(const uint8_t* stop) {
 // document nested deeper than the limit gets none rather than costing the
 // stack.
 bool IsDisplayable(const DocumentBytes& doc) { return IsNestingWithinLimit(doc, nullptr); }
+static_assert(kMaxNestingDepth == 100, "bbkconv/cbson.h names the nesting limit");
 
 }  // namespace
 
