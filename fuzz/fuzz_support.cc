@@ -57,7 +57,7 @@ class ScratchFile {
 // elements stays quick to walk.
 constexpr int kVisitBudget = 48;
 
-volatile int64_t g_sink = 0;
+volatile uint64_t g_sink = 0;
 
 struct Walk {
   int depth;
@@ -102,12 +102,16 @@ namespace {
 void Exercise(CBson* accessor, int depth, int* budget) {
   if (*budget <= 0) return;
   --*budget;
-  int64_t sink = 0;
+  // Unsigned, so that adding any values the getters return wraps rather
+  // than overflows.
+  uint64_t sink = 0;
   for (const char* name : kNames) {
-    sink += static_cast<int64_t>(accessor->GetString(name).size());
-    sink += accessor->GetInt(name) + accessor->GetLong(name) + accessor->GetCount(name);
-    sink += static_cast<int64_t>(accessor->GetFloat(name) == 0.0f);
-    sink += static_cast<int64_t>(accessor->GetDouble(name) == 0.0);
+    sink += accessor->GetString(name).size();
+    sink += static_cast<uint64_t>(accessor->GetInt(name));
+    sink += static_cast<uint64_t>(accessor->GetLong(name));
+    sink += static_cast<uint64_t>(accessor->GetCount(name));
+    sink += accessor->GetFloat(name) == 0.0f;
+    sink += accessor->GetDouble(name) == 0.0;
     sink += accessor->HasField(name) + accessor->HasDottedField(name);
     if (accessor->GetArray(name) != nullptr) sink += 1;
     std::unique_ptr<CBson> object(accessor->GetObject(name));
@@ -122,7 +126,7 @@ void Exercise(CBson* accessor, int depth, int* budget) {
   sink += accessor->Reserved6(0, 0) == accessor;
   sink += accessor->Reserved7(0, 0, 0) == accessor;
   try {
-    sink += accessor->GetArrayItem(0);
+    sink += static_cast<uint64_t>(accessor->GetArrayItem(0));
   } catch (const char*) {
   }
   const uint8_t* raw = nullptr;
@@ -130,10 +134,10 @@ void Exercise(CBson* accessor, int depth, int* budget) {
   accessor->GetRawData(&raw, &raw_size);
   std::string text;
   accessor->ToString(&text);
-  sink += static_cast<int64_t>(text.size());
+  sink += text.size();
   std::unique_ptr<CBson> copy(CreateBson());
   copy->Assign(accessor);
-  sink += copy->GetCount(nullptr);
+  sink += static_cast<uint64_t>(copy->GetCount(nullptr));
   // Kept, so that no getter call is optimised away.
   g_sink = g_sink + sink;
   if (depth <= 0) return;

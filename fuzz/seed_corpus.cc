@@ -1,7 +1,8 @@
 // Writes the fuzzers' seed corpora from files the library's own writers
 // make: every writer family, every format version they write, each file
 // also re-stored in every storage type (base64 forms included), the
-// decoded streams, and the JSON text of headers and stream documents.
+// decoded streams, and the JSON text of headers and stream documents; then
+// the regression documents, bare, as JSON text and as the stream of a file.
 //
 //   seed_corpus OUTPUT_DIR   makes OUTPUT_DIR/{file,stream,json}/
 #include <bson/bson.h>
@@ -18,6 +19,7 @@
 #include "container/file_format.h"
 #include "fuzz/file_image.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/regression_seeds.h"
 
 namespace {
 
@@ -316,6 +318,8 @@ int main(int argc, char** argv) {
   const fs::path work = out / "written";
   for (const char* dir : {"file", "stream", "json", "written"}) fs::create_directories(out / dir);
   int seeds = 0;
+  // The first file written carries the regression documents.
+  bbkconv_fuzz::FileImage carrier;
   for (const auto& [name, path] : WriteFiles(work)) {
     const Bytes file = ReadFile(path);
     bbkconv_fuzz::FileImage image;
@@ -323,6 +327,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "seed_corpus: the writer's %s does not parse\n", name.c_str());
       return 1;
     }
+    if (carrier.streams.empty()) carrier = image;
     WriteSeed(out / "file", name, file);
     WriteSeed(out / "json", name + "_header",
               Bytes(file.begin(), file.begin() + static_cast<long>(std::strlen(
@@ -353,6 +358,21 @@ int main(int argc, char** argv) {
       ++seeds;
     }
     seeds += 2;
+  }
+  for (const bbkconv_fuzz::RegressionSeed& seed : bbkconv_fuzz::RegressionSeeds()) {
+    if (seed.document.empty() || carrier.streams.empty()) {
+      std::fprintf(stderr, "seed_corpus: the regression seed %s cannot be made\n",
+                   seed.name.c_str());
+      return 1;
+    }
+    const std::string stem = "regression_" + seed.name;
+    WriteSeed(out / "stream", stem, seed.document);
+    WriteSeed(out / "json", stem, AsBytes(DocumentJson(seed.document)));
+    bbkconv_fuzz::FileImage file = carrier;
+    file.streams[0].stored = bbkconv_fuzz::EncodeStored(file.ziptype, seed.document);
+    file.streams[0].decoded_size = static_cast<int32_t>(seed.document.size());
+    WriteSeed(out / "file", stem, bbkconv_fuzz::BuildFileImage(&file));
+    seeds += 3;
   }
   fs::remove_all(work);
   std::printf("seed_corpus: %d seeds in %s\n", seeds, out.string().c_str());

@@ -7,6 +7,7 @@
 #include "platform/debug_output.h"
 #include "platform/pause.h"
 #include "reading/bson_display.h"
+#include "reading/bson_nesting.h"
 #include "reading/enumeration_pacer.h"
 #include "reading/json_document.h"
 
@@ -26,6 +27,12 @@ constexpr DocumentBytes kArrayDocument{kEmptyArrayDocument, kEmptyDocumentSize};
 bool StopRequested(const uint8_t* stop) {
   return stop != nullptr && *static_cast<const volatile uint8_t*>(stop) != 0;
 }
+
+// libbson writes display text by recursion, one call per level, so a
+// document nested deeper than the limit gets none rather than costing the
+// stack.
+bool IsDisplayable(const DocumentBytes& doc) { return IsNestingWithinLimit(doc, nullptr); }
+static_assert(kMaxNestingDepth == 100, "bbkconv/cbson.h names the nesting limit");
 
 }  // namespace
 
@@ -128,6 +135,7 @@ bool CMyCBson::LoadJson(const char* json, int32_t) {
     std::shared_ptr<const OwnedBson> parsed = ParseJsonDocument(json);
     if (parsed == nullptr) return false;
     const DocumentBytes bytes = parsed->bytes();
+    if (!IsDisplayable(bytes)) return false;
     EmitDebugOutput(DocumentDisplayText(bytes));
     mode_ = Mode::kDocument;
     document_ = bytes;
@@ -232,7 +240,13 @@ bool CMyCBson::ForEachEx(const char* name, ForEachExCallback callback, uintptr_t
 
 bool CMyCBson::ToString(std::string* out) const {
   try {
-    *out = mode_ == Mode::kElement ? ElementDisplayText(element_) : DocumentDisplayText(document_);
+    if (mode_ == Mode::kElement) {
+      if (HoldsContainer(element_) && !IsDisplayable(ContainerBytes(element_))) return false;
+      *out = ElementDisplayText(element_);
+    } else {
+      if (!IsDisplayable(document_)) return false;
+      *out = DocumentDisplayText(document_);
+    }
     return true;
   } catch (...) {
     return false;

@@ -22,11 +22,13 @@ std::string_view SlotText(const char (&slot)[N]) {
   return SlotText(slot, N);
 }
 
-// Copies text into a slot, at most N - 1 bytes followed by a NUL.
+// Copies text into a slot, at most N - 1 bytes followed by a NUL. The empty
+// text may have a null data pointer (a default string_view, an absent
+// field), which memcpy must never see, even with a length of 0.
 template <size_t N>
 void CopyToSlot(std::string_view text, char (&slot)[N]) {
   const size_t length = text.size() < N ? text.size() : N - 1;
-  std::memcpy(slot, text.data(), length);
+  if (length > 0) std::memcpy(slot, text.data(), length);
   slot[length] = '\0';
 }
 

@@ -83,6 +83,26 @@ inline Bytes Int64Elem(const std::string& name, int64_t value) {
   return Elem(0x12, name, v);
 }
 
+// A document depth levels deep: each level but the deepest holds one element
+// "0" of container_type (0x03 or 0x04) whose value is the next level, and the
+// deepest is empty. Level k (1 the outermost) starts at offset 7 * (k - 1)
+// and declares 5 + 8 * (depth - k) bytes. Written front to back in one pass,
+// so that a document a hundred thousand levels deep costs no more than its
+// bytes.
+inline Bytes NestedDoc(int depth, uint8_t container_type = 0x03) {
+  Bytes out;
+  out.reserve(static_cast<size_t>(depth) * 8);
+  for (int level = 1; level <= depth; ++level) {
+    PutFixed32(&out, static_cast<uint32_t>(5 + 8 * (depth - level)));
+    if (level < depth) {
+      out.push_back(container_type);
+      PutText(&out, "0");
+    }
+  }
+  out.insert(out.end(), static_cast<size_t>(depth), 0);
+  return out;
+}
+
 }  // namespace bbkconv_test
 
 #endif  // BBKCONV_TESTS_BSON_BYTES_H_

@@ -1,6 +1,7 @@
 #include "tools/stream_document.h"
 
 #include "platform/le_coding.h"
+#include "reading/bson_nesting.h"
 #include "tools/diagnostics.h"
 
 namespace bbkconv {
@@ -43,6 +44,16 @@ bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* 
   if (!bson_init_static(&document_, bytes_.get(), static_cast<size_t>(declared))) {
     *offset = declared - 1;
     *error = "the document does not end in a NUL byte";
+    return false;
+  }
+  // libbson validates by recursion, one call per level; a document nested
+  // too deep is refused before it can exhaust the stack.
+  uint32_t too_deep = 0;
+  if (!IsNestingWithinLimit(DocumentBytes{bytes_.get(), static_cast<uint32_t>(declared)},
+                            &too_deep)) {
+    *offset = too_deep;
+    *error = "the document nests deeper than the limit of " + std::to_string(kMaxNestingDepth) +
+             " levels";
     return false;
   }
   size_t bad = 0;

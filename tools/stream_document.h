@@ -22,8 +22,10 @@ class StreamDocument {
   StreamDocument& operator=(const StreamDocument&) = delete;
 
   // Decodes stream index of file with the library's container reader and
-  // checks, trusting no size, that the bytes hold a well-formed document.
-  // False, with *error set and *offset the byte offset of the problem in
+  // checks, trusting no size, that the bytes hold a well-formed document
+  // nested no deeper than kMaxNestingDepth (100) levels
+  // (reading/bson_nesting.h), so that libbson's recursive readers may take
+  // it. False, with *error set and *offset the byte offset of the problem in
   // the decoded stream, otherwise.
   bool Load(const BlackBoxFile& file, int32_t index, std::string* error, int64_t* offset);
 

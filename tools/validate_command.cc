@@ -12,6 +12,7 @@
 
 #include "container/gzip_codec.h"
 #include "container/header_reader.h"
+#include "reading/bson_nesting.h"
 #include "tools/commands.h"
 #include "tools/day_reader.h"
 #include "tools/input_file.h"
@@ -24,8 +25,11 @@ namespace {
 constexpr char kValidateFooter[] =
     "Prints \"FILE: offset N: problem\" for each problem (offsets in the file, or\n"
     "\"stream K offset N\" inside a decoded stream) and \"FILE: valid\" otherwise.\n"
+    "A document nested deeper than 100 levels (embedded documents and arrays) is a\n"
+    "problem, at the offset of the first container past the limit.\n"
     "Exit code 0 when every file is valid, 1 when not.\n"
     "Example:\n  bbkconv validate day.bbk";
+static_assert(kMaxNestingDepth == 100, "the help text names the nesting limit");
 
 struct Problem {
   std::string where;  // "offset N" or "stream K offset N"

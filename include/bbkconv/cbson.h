@@ -99,8 +99,9 @@ class CBson {
   // Parses the NUL-terminated JSON text json into a new document, writes the
   // document's display text to the diagnostic output (as it is: no prefix, no
   // line end), switches to document mode and returns true. The empty text
-  // gives the empty document. Text that does not parse as one whole document
-  // returns false and leaves the accessor as it was.
+  // gives the empty document. Text that does not parse as one whole document,
+  // or whose document nests deeper than 100 levels (see ToString), returns
+  // false and leaves the accessor as it was.
   virtual bool LoadJson(const char* json, int32_t unused) = 0;
   // Document mode: the document's first byte and its declared size. Array
   // mode: the same for the empty array document (5 bytes). Element mode: the
@@ -145,7 +146,12 @@ class CBson {
   // "{ " name ": " value (", " name ": " value)... " }", with each value in
   // the BSON library's display form ("?" for a value it cannot display, such
   // as text that is not UTF-8). Element mode: name ": " value alone.
-  // Returns true. REQUIRES: out is not null.
+  // Returns true. Returns false, leaving *out as it was, when the document
+  // (element mode: the wrapped embedded document or array) nests deeper than
+  // 100 levels, the document itself being level 1 and each embedded
+  // document, array or code scope one more, since the text is written by
+  // recursion.
+  // REQUIRES: out is not null.
   virtual bool ToString(std::string* out) const = 0;
 };
 

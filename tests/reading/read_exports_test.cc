@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reading/decoding_state.h"
+#include "tests/bson_bytes.h"
 #include "tests/reading/reading_test_util.h"
 #include "tests/test_util.h"
 
@@ -240,6 +241,44 @@ TEST(ReadStatusBuffer, MissingArrayReadsAsNoRecords) {
                                          nullptr, nullptr, nullptr, &alarms, nullptr, nullptr, nullptr));
   EXPECT_TRUE(status.empty());
   EXPECT_EQ(log.lines().back(), LogCapture::Line("ConvertBsonToBBkStruct alarm count size=2"));
+}
+
+// The decoders read fixed paths and never recurse into what a field holds:
+// fields nested a hundred thousand deep cost them no stack and hide none of
+// the record.
+TEST(ReadStatusBuffer, DeepNestingInAFieldLeavesTheRecordWhole) {
+  using bbkconv_test::ArrayElem;
+  using bbkconv_test::Doc;
+  using bbkconv_test::DocElem;
+  using bbkconv_test::Int32Elem;
+  using bbkconv_test::NestedDoc;
+  const std::vector<uint8_t> stream = Doc({ArrayElem(
+      "bson", Doc({DocElem("0", Doc({bbkconv_test::StringElem("gpstime", "2016-03-05 08:00:01"),
+                                     Int32Elem("speed", 36),
+                                     ArrayElem("gps", Doc({bbkconv_test::DoubleElem("0", 114.5),
+                                                           bbkconv_test::DoubleElem("1", 22.25)})),
+                                     DocElem("alarm", Doc({DocElem("un1", NestedDoc(100000)),
+                                                           Int32Elem("acc", 1)})),
+                                     ArrayElem("deep", NestedDoc(100000, 0x04))}))}))});
+  const int32_t length = static_cast<int32_t>(stream.size());
+  LogCapture log;
+  std::vector<StatusRecord> status;
+  ASSERT_TRUE(ConvertJsonBuffToBBkStruct(stream.data(), length, &status, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr));
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_EQ(status[0].time.wSecond, 1);
+  EXPECT_EQ(status[0].speed, 36);
+  EXPECT_EQ(+status[0].gps1, 22.25);
+  EXPECT_EQ(status[0].alarmBits, 1u << 1);
+  EXPECT_STREQ(status[0].inputNames[0], "");
+
+  std::vector<CompactStatusRecord> compact;
+  std::vector<BwcEventRecord> events;
+  std::vector<AlarmRecord> alarms;
+  ASSERT_TRUE(ConvertJsonBuffToBwcStruct(stream.data(), length, &compact, &events, &alarms, nullptr,
+                                         nullptr, nullptr));
+  ASSERT_EQ(compact.size(), 1u);
+  EXPECT_EQ(+compact[0].speed, 36);  // a copy: the compact layout is packed
 }
 
 }  // namespace

@@ -219,6 +219,18 @@ TEST(DecodeStatusRecord, AnyAccessorGivesTheSameRecords) {
   }
 }
 
+// A name of another type reads as the empty text, whose view has no bytes
+// at all: the slot is emptied without copying from it.
+TEST(DecodeStatusRecord, InputNameOfAnotherTypeLeavesTheSlotEmpty) {
+  const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {
+      "un1": 5, "un2": null, "un3": {"a": "b"}, "un4": [], "btevent1": 1, "un9": 7.5}})");
+  ASSERT_EQ(d.status.size(), 1u);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_STREQ(d.status[0].inputNames[i], "");
+  }
+}
+
 TEST(DecodeStatusRecord, ButtonNameNeedsTheButtonInAlarm) {
   const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "alarm": {"un9": "ABCDE"}})");
   ASSERT_EQ(d.status.size(), 1u);

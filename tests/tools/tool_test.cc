@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/bson_bytes.h"
 #include "tests/test_util.h"
 #include "tests/tools/day_files.h"
 #include "tests/tools/tool_runner.h"
@@ -335,6 +336,59 @@ TEST_F(ToolTest, DamagedFilesFailInOneLineAndLeaveNoOutput) {
       EXPECT_FALSE(FileExists(Path("out")));
     }
   }
+}
+
+// A stream nested far past the limit is refused, with the file, the stream,
+// the offset of the first container past the limit and the limit, by every
+// command that reads documents, before libbson's recursive readers could
+// exhaust the tool's stack; a stream exactly at the limit is read.
+TEST_F(ToolTest, DeepNestingIsRefusedWithItsPlace) {
+  const std::vector<uint8_t> plain = ReadFileBytes(WritePlainFile(Path("plain.bbk")));
+  const std::string deep = Path("deep.bbk");
+  WriteFileBytes(deep, FileWithStream(plain, NestedDoc(100000)));
+  // Level 101 of the nested stream starts 100 levels of 7 bytes in.
+  const std::string problem = "offset 700: the document nests deeper than the limit of 100 levels";
+
+  const ToolResult check = Run({"validate", deep});
+  EXPECT_EQ(check.exit_code, 1) << check.err;
+  EXPECT_EQ(check.out, deep + ": stream 0 " + problem + "\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string where;  // how the command names the stream
+  };
+  const Case cases[] = {
+      {{"info", deep}, "stream 0 "},
+      {{"info", "--json", deep}, "stream 0 "},
+      {{"dump", deep, "-o", Path("out")}, "stream 0, "},
+      {{"dump", "--ndjson", deep, "-o", Path("out")}, "stream 0, "},
+      {{"export", deep, "--format", "csv", "-o", Path("out")}, "stream 0 "},
+      {{"export", deep, "--format", "gpx", "-o", Path("out")}, "stream 0 "},
+      {{"export", deep, "--format", "geojson", "-o", Path("out")}, "stream 0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.exit_code, 1) << "-1 is a signal: " << r.err;
+    EXPECT_EQ(r.err, "bbkconv: " + deep + ": " + c.where + problem + "\n");
+    EXPECT_FALSE(FileExists(Path("out")));
+  }
+
+  const std::string limit = Path("limit.bbk");
+  WriteFileBytes(limit, FileWithStream(plain, NestedDoc(100)));
+  const ToolResult valid = Run({"validate", limit});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  EXPECT_EQ(valid.out, limit + ": valid\n");
+  const ToolResult dump = Run({"dump", limit});
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  const Json::Value whole = Parse(dump.out);
+  const Json::Value* level = &whole;
+  for (int depth = 1; depth < 100; ++depth) {
+    ASSERT_TRUE(level->isObject()) << "level " << depth;
+    ASSERT_EQ(level->size(), 1u) << "level " << depth;
+    level = &(*level)["0"];
+  }
+  EXPECT_TRUE(level->isObject());
+  EXPECT_EQ(level->size(), 0u) << "level 100, the deepest, is empty";
 }
 
 TEST_F(ToolTest, ExitCodes) {
