@@ -12,8 +12,9 @@ constexpr int kMemoryLevel = 8;
 class Deflater {
  public:
   Deflater() {
-    initialised_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
-                                kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    init_result_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
+                                kMemoryLevel, Z_DEFAULT_STRATEGY);
+    initialised_ = init_result_ == Z_OK;
   }
   ~Deflater() {
     if (initialised_) deflateEnd(&stream_);
@@ -22,6 +23,7 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   bool initialised() const { return initialised_; }
+  bool out_of_memory() const { return init_result_ == Z_MEM_ERROR; }
   z_stream* stream() { return &stream_; }
   bool End() {
     initialised_ = false;
@@ -30,6 +32,7 @@ class Deflater {
 
  private:
   z_stream stream_{};
+  int init_result_ = Z_OK;
   bool initialised_ = false;
 };
 
@@ -57,10 +60,16 @@ class Inflater {
 
 }  // namespace
 
-bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
+bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                  bool* out_of_memory) {
+  if (out_of_memory != nullptr) *out_of_memory = false;
   if (input == nullptr || length == 0 || output == nullptr || capacity == nullptr) return false;
   Deflater deflater;
-  if (!deflater.initialised()) return false;
+  if (!deflater.initialised()) {
+    // The deflate state is zlib's only allocation: deflate() itself takes none.
+    if (out_of_memory != nullptr) *out_of_memory = deflater.out_of_memory();
+    return false;
+  }
   z_stream* stream = deflater.stream();
   stream->next_in = const_cast<Bytef*>(input);
   stream->avail_in = length;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "container/stream_replace.h"
-#include "records/bson_document.h"
+#include "records/document_buffer.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
 #include "writing/stream_compressor.h"
@@ -19,13 +19,14 @@ bool CompressMainStream(const MainStreamContent& content, CompressedStream* out)
 }
 
 bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
-  BsonDocument document;
+  DocumentBuffer document;
   if (content.fill_records != nullptr) {
-    EncodePinfoRecordsWithFill(content.fill_records, content.count, document.get());
+    EncodePinfoRecordsWithFill(content.fill_records, content.count, &document);
   } else {
-    EncodePinfoRecords(content.records, content.count, document.get());
+    EncodePinfoRecords(content.records, content.count, &document);
   }
-  return CompressStreamDocument(document.get(), out);
+  bson_t view;
+  return CompressStreamDocument(FinishAsBson(&document, &view), out);
 }
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
@@ -40,15 +41,18 @@ bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
 }  // namespace
 
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
-  const bool existing =
-      request.store == StoreRule::kMergeIntoExisting && FileExistsNonEmpty(request.path);
-  if (!existing && !OpenOutput(request.path, file)) return false;
+  // A target with content keeps its bytes until every stream is ready, then
+  // is merged into or truncated; any other target is opened (created) first.
+  const bool has_content = FileExistsNonEmpty(request.path);
+  const bool existing = request.store == StoreRule::kMergeIntoExisting && has_content;
+  if (!has_content && !OpenOutput(request.path, file)) return false;
 
   CompressedStream main;
   if (!CompressMainStream(request.main, &main)) return false;
   const bool has_sv = request.sv.count > 0;
   CompressedStream sv;
   if (has_sv && !CompressSvStream(request.sv, &sv)) return false;
+  if (has_content && !existing && !OpenOutput(request.path, file)) return false;
 
   const char* path = request.path;
   bool stored = false;

@@ -41,13 +41,15 @@ struct WriteRequest {
   std::string main_bwc_id;             // BWC id of the main stream
 };
 
-// Opens the output unless it is merged into (logging "Open file failed!" +
-// path on failure), builds and compresses every stream before storing
-// anything, stores them, and logs "WriteJsonFile OK " or "WriteJsonFile
-// failed! " + path. A stream that cannot be compressed fails the call with
-// its own line, a new output still empty and an existing one unchanged. A
-// second store is not attempted when the first failed. REQUIRES:
-// request.path is not null; file's header fields are set.
+// Builds and compresses every stream before storing anything, stores them,
+// and logs "WriteJsonFile OK " or "WriteJsonFile failed! " + path. An output
+// without content is opened (created) before the streams are built; one
+// with content is opened (truncated) only once they are ready, unless it is
+// merged into. Opening logs "Open file failed!" + path when it fails. A
+// stream that cannot be built or compressed, for want of memory too, fails
+// the call with its own line, a new output still empty and an existing one
+// unchanged. A second store is not attempted when the first failed.
+// REQUIRES: request.path is not null; file's header fields are set.
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file);
 
 }  // namespace bbkconv
