@@ -24,8 +24,11 @@ bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32
 // so far, and the trailer's checksum is examined only when the output still
 // has room for it to be reached. On success *capacity becomes the number of
 // bytes produced. Fails on any decompressor error (corrupt data included),
-// leaving *capacity unchanged. Logs nothing.
-bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
+// leaving *capacity unchanged. Logs nothing. When out_of_memory is given, it
+// tells whether the failure was zlib's want of memory for its state or
+// window.
+bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                 bool* out_of_memory = nullptr);
 
 }  // namespace bbkconv
 

@@ -78,7 +78,9 @@ bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, 
   file.date = date != nullptr ? date : kDefaultDate;
   HeaderInfo info;
   std::memset(&info, 0, sizeof(info));
-  if (HeaderFromStream(stream, length, compressed, decoded_size, &info)) {
+  const StreamHeader header = HeaderFromStream(stream, length, compressed, decoded_size, &info);
+  if (header == StreamHeader::kNoMemory) return false;
+  if (header == StreamHeader::kRead) {
     file.version = kVersion102;
     SetHeaderTexts(info, &file);
     const std::string name = path;
