@@ -103,7 +103,8 @@ void AddStatusDocuments(RecordSpan<Record> records, const StatusEncoding& encodi
 void BuildMainStream(const MainStreamContent& content, ItemArrayDocument* stream) {
   if (stream->stopped()) return;
   OnceOnlyFamilies families(content);
-  const bool no_status_records = content.compact ? content.compact_records.empty() : content.records.empty();
+  const bool no_status_records =
+      content.compact ? content.compact_records.empty() : content.records.empty();
   if (no_status_records) families.AddLeadingDocuments(stream);
   if (content.compact) {
     AddStatusDocuments(content.compact_records, content.encoding, &families, stream);

@@ -317,7 +317,8 @@ class MemoryCapTest : public ::testing::Test {
 
   static LimitedCallOutcome Write(const WriterCase& c, RecorderSpan* span,
                                   const std::string& path) {
-    return RunWithAddressSpaceCap(kFixedRoom, [&] { return AsResult(c.write(*span, path.c_str())); });
+    return RunWithAddressSpaceCap(kFixedRoom,
+                                  [&] { return AsResult(c.write(*span, path.c_str())); });
   }
   static LimitedCallOutcome Read(const ReaderCase& c, const RecorderSpan& span) {
     return RunWithAddressSpaceCap(kFixedRoom + FileSize(span, c.file),

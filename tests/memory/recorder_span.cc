@@ -35,7 +35,9 @@ HeaderInfo Header(const char* camera_id) {
   std::strcpy(info.terminalId, RecorderSpan::kRecorderId);
   std::strcpy(info.cmp, "fleet");
   std::strcpy(info.bwcId, camera_id);
-  for (int i = 0; i < 9; ++i) std::snprintf(info.inputNames[i], sizeof(info.inputNames[i]), "in%d", i);
+  for (int i = 0; i < 9; ++i) {
+    std::snprintf(info.inputNames[i], sizeof(info.inputNames[i]), "in%d", i);
+  }
   return info;
 }
 
