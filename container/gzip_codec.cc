@@ -12,8 +12,9 @@ constexpr int kMemoryLevel = 8;
 class Deflater {
  public:
   Deflater() {
-    initialised_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
-                                kMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+    init_result_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
+                                kMemoryLevel, Z_DEFAULT_STRATEGY);
+    initialised_ = init_result_ == Z_OK;
   }
   ~Deflater() {
     if (initialised_) deflateEnd(&stream_);
@@ -22,6 +23,7 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   bool initialised() const { return initialised_; }
+  bool out_of_memory() const { return init_result_ == Z_MEM_ERROR; }
   z_stream* stream() { return &stream_; }
   bool End() {
     initialised_ = false;
@@ -30,13 +32,17 @@ class Deflater {
 
  private:
   z_stream stream_{};
+  int init_result_ = Z_OK;
   bool initialised_ = false;
 };
 
 // Ends the decompressor on every path.
 class Inflater {
  public:
-  Inflater() { initialised_ = inflateInit2(&stream_, kGzipWindowBits) == Z_OK; }
+  Inflater() {
+    init_result_ = inflateInit2(&stream_, kGzipWindowBits);
+    initialised_ = init_result_ == Z_OK;
+  }
   ~Inflater() {
     if (initialised_) inflateEnd(&stream_);
   }
@@ -44,6 +50,7 @@ class Inflater {
   Inflater& operator=(const Inflater&) = delete;
 
   bool initialised() const { return initialised_; }
+  bool out_of_memory() const { return init_result_ == Z_MEM_ERROR; }
   z_stream* stream() { return &stream_; }
   bool End() {
     initialised_ = false;
@@ -52,15 +59,22 @@ class Inflater {
 
  private:
   z_stream stream_{};
+  int init_result_ = Z_OK;
   bool initialised_ = false;
 };
 
 }  // namespace
 
-bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
+bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                  bool* out_of_memory) {
+  if (out_of_memory != nullptr) *out_of_memory = false;
   if (input == nullptr || length == 0 || output == nullptr || capacity == nullptr) return false;
   Deflater deflater;
-  if (!deflater.initialised()) return false;
+  if (!deflater.initialised()) {
+    // The deflate state is zlib's only allocation: deflate() itself takes none.
+    if (out_of_memory != nullptr) *out_of_memory = deflater.out_of_memory();
+    return false;
+  }
   z_stream* stream = deflater.stream();
   stream->next_in = const_cast<Bytef*>(input);
   stream->avail_in = length;
@@ -83,10 +97,15 @@ bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32
   return true;
 }
 
-bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity) {
+bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                 bool* out_of_memory) {
+  if (out_of_memory != nullptr) *out_of_memory = false;
   if ((input == nullptr && length != 0) || output == nullptr || capacity == nullptr) return false;
   Inflater inflater;
-  if (!inflater.initialised()) return false;
+  if (!inflater.initialised()) {
+    if (out_of_memory != nullptr) *out_of_memory = inflater.out_of_memory();
+    return false;
+  }
   z_stream* stream = inflater.stream();
   stream->next_in = const_cast<Bytef*>(input);
   stream->avail_in = length;
@@ -96,7 +115,11 @@ bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_
   while (stream->total_out < *capacity && stream->avail_in != 0) {
     const int result = inflate(stream, Z_NO_FLUSH);
     if (result == Z_STREAM_END) break;
-    if (result != Z_OK) return false;
+    if (result != Z_OK) {
+      // inflate() takes its window on the first output.
+      if (out_of_memory != nullptr) *out_of_memory = result == Z_MEM_ERROR;
+      return false;
+    }
   }
   const uLong produced = stream->total_out;
   if (!inflater.End()) return false;

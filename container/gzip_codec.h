@@ -11,8 +11,11 @@ namespace bbkconv {
 // strategy) in output, which holds *capacity bytes. The caller owns both
 // buffers. On success *capacity becomes the number of bytes produced. Fails,
 // leaving *capacity unchanged, for a null input, a length of 0, a member that
-// does not fit the capacity, or a compressor error. Logs nothing.
-bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
+// does not fit the capacity, or a compressor error. Logs nothing. When
+// out_of_memory is given, it tells whether the failure was zlib's want of
+// memory for its state.
+bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                  bool* out_of_memory = nullptr);
 
 // Decompresses the gzip member at the start of length bytes of input into
 // output, which holds *capacity bytes; only a gzip-wrapped member is
@@ -21,8 +24,11 @@ bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32
 // so far, and the trailer's checksum is examined only when the output still
 // has room for it to be reached. On success *capacity becomes the number of
 // bytes produced. Fails on any decompressor error (corrupt data included),
-// leaving *capacity unchanged. Logs nothing.
-bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity);
+// leaving *capacity unchanged. Logs nothing. When out_of_memory is given, it
+// tells whether the failure was zlib's want of memory for its state or
+// window.
+bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
+                 bool* out_of_memory = nullptr);
 
 }  // namespace bbkconv
 

@@ -10,6 +10,7 @@
 #include "bbkconv/merge_export.h"
 #include "bbkconv/read_exports.h"
 #include "merge/merge_by_time.h"
+#include "platform/export_guard.h"
 #include "records/fixed_text.h"
 
 namespace bbkconv {
@@ -105,12 +106,10 @@ BBKCONV_API int32_t MergeJsonFileExBBkStruct(const std::vector<std::string>* pat
     return bbkconv::kNoPaths;
   }
   bbkconv::EmptyAll(records, people, ranges, alarms, obd);
-  try {
-    return bbkconv::MergeDay(*paths, *terid, records, alarms);
-  } catch (...) {
-    // Memory ran out (the only failure inside): the host's vectors go back to
-    // the empty state they had before the merge began.
-    bbkconv::EmptyAll(records, people, ranges, alarms, obd);
-    return bbkconv::kOutOfMemory;
-  }
+  const int32_t result = bbkconv::GuardExport(
+      bbkconv::kOutOfMemory, [&] { return bbkconv::MergeDay(*paths, *terid, records, alarms); });
+  // Memory ran out (the only failure inside, logged by the guard): the host's
+  // vectors go back to the empty state they had before the merge began.
+  if (result == bbkconv::kOutOfMemory) bbkconv::EmptyAll(records, people, ranges, alarms, obd);
+  return result;
 }

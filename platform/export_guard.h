@@ -3,7 +3,9 @@
 #define BBKCONV_PLATFORM_EXPORT_GUARD_H_
 
 #include <new>
+#include <string>
 
+#include "platform/debug_output.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -11,7 +13,13 @@ namespace bbkconv {
 constexpr char kGuardMemoryNotEnough[] = "Memory not enough!";
 constexpr char kGuardInternalFailure[] = "Internal failure!";
 
+// The guard's lines, formatted when the library loads: emitting them takes
+// no memory, which is what may have run out.
+inline const std::string kGuardMemoryNotEnoughLine = FormatLogLine(kGuardMemoryNotEnough);
+inline const std::string kGuardInternalFailureLine = FormatLogLine(kGuardInternalFailure);
+
 // Runs body and returns its result; a failed allocation anywhere inside
+// (std::bad_alloc, from the library's own containers or the host's vectors)
 // gives "Memory not enough!" and any other exception "Internal failure!",
 // each with the result failed_result. Output files opened by body stay as
 // body left them: empty, since writers write only when everything is ready.
@@ -20,9 +28,9 @@ Result GuardExport(Result failed_result, Body&& body) noexcept {
   try {
     return body();
   } catch (const std::bad_alloc&) {
-    LogLine(kGuardMemoryNotEnough);
+    EmitDebugOutput(kGuardMemoryNotEnoughLine);
   } catch (...) {
-    LogLine(kGuardInternalFailure);
+    EmitDebugOutput(kGuardInternalFailureLine);
   }
   return failed_result;
 }

@@ -20,6 +20,7 @@ namespace {
 constexpr char kBeginStatus[] = "Begin convert Bson-> bbk! g_timelist size:";
 constexpr char kBeginPersonnel[] = "Begin convert Bson-> sv!";
 constexpr char kReadBsonFailed[] = "Read bson failed!";
+constexpr char kMemoryNotEnough[] = "Memory not enough!";
 constexpr char kAlarmCount[] = "ConvertBsonToBBkStruct alarm count size=";
 constexpr size_t kBsonSizeWordLength = 4;
 
@@ -35,7 +36,10 @@ bool FitsHeldBytes(const StreamBytes& stream) {
 
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream) {
   std::unique_ptr<CBson> accessor(CreateBson());
-  if (accessor == nullptr) return nullptr;
+  if (accessor == nullptr) {
+    LogLine(kMemoryNotEnough);
+    return nullptr;
+  }
   if (stream.data == nullptr || !FitsHeldBytes(stream) || !accessor->LoadBuffer(stream.data, 0)) {
     LogLine(kReadBsonFailed);
     return nullptr;

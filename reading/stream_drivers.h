@@ -34,8 +34,8 @@ struct StreamBytes {
 
 // A new accessor over the stream, or null: "Read bson failed!" when a decoded
 // stream holds less than its size word or declares more bytes than it holds,
-// or when the accessor refuses the declared size; nothing when no accessor
-// can be had. The bytes must outlive the accessor.
+// or when the accessor refuses the declared size; "Memory not enough!" when
+// no accessor can be had. The bytes must outlive the accessor.
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream);
 
 struct StatusStreamOutputs {

@@ -27,22 +27,28 @@ void EncodeAlarmRecord(const AlarmRecord& record, bson_t* doc) {
   bson_append_utf8(doc, "ainfo", 5, ainfo.data(), static_cast<int>(ainfo.size()));
 }
 
-void AppendAlarmsArray(const AlarmRecord* records, size_t count, bson_t* doc) {
-  bson_t array;
-  if (!bson_append_array_begin(doc, "alarms", 6, &array)) return;  // at libbson's maximum size
-  ArrayItems items(&array);
+void AppendAlarmsArray(const AlarmRecord* records, size_t count, DocumentBuffer* doc) {
+  if (!doc->BeginArray("alarms")) return;
+  BsonDocument alarm;
   for (size_t i = 0; i < count; ++i) {
-    bson_t alarm;
-    if (!items.Begin(&alarm)) break;
-    EncodeAlarmRecord(records[i], &alarm);
-    items.End(&alarm);
+    alarm.Reset();
+    EncodeAlarmRecord(records[i], alarm.get());
+    if (!doc->AppendItem(alarm.get())) break;
   }
-  bson_append_array_end(doc, &array);
+  doc->End();
+}
+
+void EncodeAlarmOnlyDocument(const AlarmRecord* records, size_t count, DocumentBuffer* doc) {
+  char text[kTimeTextCapacity];
+  const size_t length = FormatTimeText(records[0].from, text);
+  doc->AppendText("gpstime", std::string_view(text, length));
+  AppendAlarmsArray(records, count, doc);
 }
 
 void EncodeAlarmOnlyDocument(const AlarmRecord* records, size_t count, bson_t* doc) {
-  AppendTimeText(doc, "gpstime", records[0].from);
-  AppendAlarmsArray(records, count, doc);
+  DocumentBuffer buffer;
+  EncodeAlarmOnlyDocument(records, count, &buffer);
+  AppendElementsTo(&buffer, doc);
 }
 
 }  // namespace bbkconv

@@ -15,17 +15,20 @@
 #include <cstddef>
 
 #include "bbkconv/alarm_record.h"
+#include "records/document_buffer.h"
 
 namespace bbkconv {
 
 // Appends the keys of record's alarm document to doc.
 void EncodeAlarmRecord(const AlarmRecord& record, bson_t* doc);
 
-// Appends "alarms": the alarm documents of the count records, in order.
-void AppendAlarmsArray(const AlarmRecord* records, size_t count, bson_t* doc);
+// Appends "alarms": the alarm documents of the count records, in order, up
+// to the first one the buffer refuses.
+void AppendAlarmsArray(const AlarmRecord* records, size_t count, DocumentBuffer* doc);
 
-// Appends the keys of the alarm-only document to doc.
-// REQUIRES: count > 0.
+// Appends the keys of the alarm-only document to doc: a buffer, or a
+// document libbson grows. REQUIRES: count > 0.
+void EncodeAlarmOnlyDocument(const AlarmRecord* records, size_t count, DocumentBuffer* doc);
 void EncodeAlarmOnlyDocument(const AlarmRecord* records, size_t count, bson_t* doc);
 
 }  // namespace bbkconv

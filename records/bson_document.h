@@ -18,11 +18,10 @@ class BsonDocument {
 
   bson_t* get() { return &doc_; }
   const bson_t* get() const { return &doc_; }
-  // Empties the document for reuse.
-  void Reset() {
-    bson_destroy(&doc_);
-    bson_init(&doc_);
-  }
+  // Empties the document for reuse. The storage libbson took stays, so a
+  // document reused for one record after another allocates only until it
+  // has held the largest of them.
+  void Reset() { bson_reinit(&doc_); }
 
  private:
   bson_t doc_;
@@ -49,17 +48,6 @@ class ArrayItems {
   void End(bson_t* item) {
     bson_append_document_end(array_, item);
     ++count_;
-  }
-  // Counts again from the array's present elements, after it was emptied.
-  void Restart() { count_ = bson_count_keys(array_); }
-  // Appends a finished document as the next element; false as for Begin.
-  bool Append(const bson_t* item) {
-    char key_buffer[16];
-    const char* key = nullptr;
-    const size_t length = bson_uint32_to_string(count_, &key, key_buffer, sizeof(key_buffer));
-    if (!bson_append_document(array_, key, static_cast<int>(length), item)) return false;
-    ++count_;
-    return true;
   }
 
  private:

@@ -120,7 +120,30 @@ bool EncodeEach(const std::vector<Record>& records, void (*encode)(const Record&
   return true;
 }
 
+template <typename Record>
+void EncodeEach(const std::vector<Record>& records, void (*encode)(const Record&, bson_t*),
+                DocumentBuffer* array) {
+  BsonDocument doc;
+  for (const Record& record : records) {
+    doc.Reset();
+    encode(record, doc.get());
+    if (!array->AppendItem(doc.get())) return;
+  }
+}
+
 }  // namespace
+
+void EncodeTransitBusRecords(const std::vector<TransitBusRecord>& records, DocumentBuffer* array) {
+  EncodeEach(records, &EncodeTransitBusRecord, array);
+}
+
+void EncodeCarBusRecords(const std::vector<CarBusRecord>& records, DocumentBuffer* array) {
+  EncodeEach(records, &EncodeCarBusRecord, array);
+}
+
+void EncodeObdRecords(const std::vector<ObdRecord>& records, DocumentBuffer* array) {
+  EncodeEach(records, &EncodeObdRecord, array);
+}
 
 bool EncodeTransitBusRecords(const std::vector<TransitBusRecord>& records, bson_t* array) {
   return EncodeEach(records, &EncodeTransitBusRecord, array);

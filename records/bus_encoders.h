@@ -17,12 +17,17 @@
 #include <vector>
 
 #include "bbkconv/bus_records.h"
+#include "records/document_buffer.h"
 
 namespace bbkconv {
 
-// Each appends one document per record, in vector order, to array (an array
-// the caller has begun), with the element names that follow the array's
-// present elements. Always true.
+// Each appends one document per record, in vector order, to array, with the
+// element names that follow the array's present elements: the array open
+// innermost in a buffer, up to the first document the buffer refuses, or an
+// array libbson grows that the caller has begun (those return true).
+void EncodeTransitBusRecords(const std::vector<TransitBusRecord>& records, DocumentBuffer* array);
+void EncodeCarBusRecords(const std::vector<CarBusRecord>& records, DocumentBuffer* array);
+void EncodeObdRecords(const std::vector<ObdRecord>& records, DocumentBuffer* array);
 bool EncodeTransitBusRecords(const std::vector<TransitBusRecord>& records, bson_t* array);
 bool EncodeCarBusRecords(const std::vector<CarBusRecord>& records, bson_t* array);
 bool EncodeObdRecords(const std::vector<ObdRecord>& records, bson_t* array);

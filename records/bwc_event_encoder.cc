@@ -32,23 +32,29 @@ void EncodeBwcEvent(const BwcEventRecord& record, bson_t* doc) {
   AppendText(doc, "kinfo", SlotText(record.kinfo));
 }
 
-void AppendBwcEventArray(const BwcEventRecord* records, size_t count, bson_t* doc) {
-  bson_t array;
-  if (!bson_append_array_begin(doc, "bwcevent", 8, &array)) return;  // at libbson's maximum size
-  ArrayItems items(&array);
+void AppendBwcEventArray(const BwcEventRecord* records, size_t count, DocumentBuffer* doc) {
+  if (!doc->BeginArray("bwcevent")) return;
+  BsonDocument event;
   for (size_t i = 0; i < count; ++i) {
-    bson_t event;
-    if (!items.Begin(&event)) break;
-    EncodeBwcEvent(records[i], &event);
-    items.End(&event);
+    event.Reset();
+    EncodeBwcEvent(records[i], event.get());
+    if (!doc->AppendItem(event.get())) break;
   }
-  bson_append_array_end(doc, &array);
+  doc->End();
+}
+
+void EncodeBwcOnlyDocument(const BwcEventRecord* records, size_t count, DocumentBuffer* doc) {
+  const SYSTEMTIME first_time = records[0].time;
+  char text[kTimeTextCapacity];
+  const size_t length = FormatTimeText(first_time, text);
+  doc->AppendText("gpstime", std::string_view(text, length));
+  AppendBwcEventArray(records, count, doc);
 }
 
 void EncodeBwcOnlyDocument(const BwcEventRecord* records, size_t count, bson_t* doc) {
-  const SYSTEMTIME first_time = records[0].time;
-  AppendText(doc, "gpstime", FormatTimeText(first_time));
-  AppendBwcEventArray(records, count, doc);
+  DocumentBuffer buffer;
+  EncodeBwcOnlyDocument(records, count, &buffer);
+  AppendElementsTo(&buffer, doc);
 }
 
 }  // namespace bbkconv

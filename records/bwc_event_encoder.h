@@ -15,16 +15,20 @@
 #include <cstddef>
 
 #include "bbkconv/bwc_event_record.h"
+#include "records/document_buffer.h"
 
 namespace bbkconv {
 
 // Appends the keys of record's event document to doc.
 void EncodeBwcEvent(const BwcEventRecord& record, bson_t* doc);
 
-// Appends "bwcevent": the event documents of the count records, in order.
-void AppendBwcEventArray(const BwcEventRecord* records, size_t count, bson_t* doc);
+// Appends "bwcevent": the event documents of the count records, in order,
+// up to the first one the buffer refuses.
+void AppendBwcEventArray(const BwcEventRecord* records, size_t count, DocumentBuffer* doc);
 
-// Appends the keys of the BWC-only document to doc. REQUIRES: count > 0.
+// Appends the keys of the BWC-only document to doc: a buffer, or a document
+// libbson grows. REQUIRES: count > 0.
+void EncodeBwcOnlyDocument(const BwcEventRecord* records, size_t count, DocumentBuffer* doc);
 void EncodeBwcOnlyDocument(const BwcEventRecord* records, size_t count, bson_t* doc);
 
 }  // namespace bbkconv

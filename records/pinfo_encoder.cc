@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/bson_document.h"
 #include "records/fixed_text.h"
 #include "records/time_text.h"
 
@@ -16,72 +15,68 @@ constexpr uint8_t kUnsetCaseValue = 255;
 constexpr int32_t kCaseAtSet = 1;
 constexpr int32_t kCaseAtZero = 2;
 
-void AppendText(bson_t* doc, const char* key, std::string_view text) {
-  bson_append_utf8(doc, key, -1, text.data(), static_cast<int>(text.size()));
-}
-
 bool HasCase(const PinfoRecord& record) {
   return !SlotText(record.cid).empty() || record.pt > 0 || record.at >= 0;
 }
 
 // The open duty document, its ca entries kept apart until it closes, and the
-// two flags of the grouping.
+// two flags of the grouping. Once a buffer fails, every later append is
+// refused and the failure reaches pinfo_array with the next period.
 class DutyGrouping {
  public:
-  explicit DutyGrouping(bson_t* pinfo_array) : periods_(pinfo_array) {}
+  // REQUIRES: pinfo_array has the "pinfo" array open and outlives the object.
+  explicit DutyGrouping(DocumentBuffer* pinfo_array) : periods_(pinfo_array) {}
   DutyGrouping(const DutyGrouping&) = delete;
   DutyGrouping& operator=(const DutyGrouping&) = delete;
 
   void Login(const PinfoRecord& record, std::string_view time) {
     if (!closed_) {
-      AppendText(duty_.get(), "lot", "");
+      duty_.AppendText("lot", "");
       if (!no_entries_) AppendCa();
       Close();
     } else if (!no_entries_) {
       CloseOutsideLogin();
     }
     closed_ = false;
-    AppendText(duty_.get(), "pid", SlotText(record.pid));
-    AppendText(duty_.get(), "lgt", time);
+    duty_.AppendText("pid", SlotText(record.pid));
+    duty_.AppendText("lgt", time);
   }
 
   void Logout(const PinfoRecord& record, std::string_view time) {
     closed_ = true;
     no_entries_ = true;
-    AppendText(duty_.get(), "lot", time);
-    AppendText(duty_.get(), "pid2", SlotText(record.pid));
+    duty_.AppendText("lot", time);
+    duty_.AppendText("pid2", SlotText(record.pid));
     AppendCa();
     Close();
   }
 
   void AddMark(const PinfoRecord& record, std::string_view time) {
     no_entries_ = false;
-    bson_t entry;
-    if (!ca_items_.Begin(&entry)) return;  // at libbson's maximum size
-    AppendText(&entry, "t", time);
-    bson_append_int32(&entry, "mk", 2, record.mk);
-    ca_items_.End(&entry);
+    if (!ca_.BeginItem()) return;
+    ca_.AppendText("t", time);
+    ca_.AppendInt32("mk", record.mk);
+    ca_.End();
   }
 
   // REQUIRES: any fill was applied to record before.
   void AddCase(const PinfoRecord& record, std::string_view time) {
     no_entries_ = false;
-    bson_t entry;
-    if (!ca_items_.Begin(&entry)) return;  // at libbson's maximum size
-    AppendText(&entry, "t", time);
-    AppendText(&entry, "cid", SlotText(record.cid));
-    if (record.pt != 0) bson_append_int32(&entry, "pt", 2, record.pt);
-    bson_append_int32(&entry, "at", 2, record.at != 0 ? kCaseAtSet : kCaseAtZero);
-    bson_append_int32(&entry, "cat", 3, static_cast<int8_t>(record.cat));
-    bson_append_int32(&entry, "ra", 2, static_cast<int8_t>(record.ra));
-    bson_append_int32(&entry, "esec", 4, record.esec);
-    ca_items_.End(&entry);
+    if (!ca_.BeginItem()) return;
+    ca_.AppendText("t", time);
+    ca_.AppendText("cid", SlotText(record.cid));
+    if (record.pt != 0) ca_.AppendInt32("pt", record.pt);
+    ca_.AppendInt32("at", record.at != 0 ? kCaseAtSet : kCaseAtZero);
+    ca_.AppendInt32("cat", static_cast<int8_t>(record.cat));
+    ca_.AppendInt32("ra", static_cast<int8_t>(record.ra));
+    ca_.AppendInt32("esec", record.esec);
+    ca_.End();
   }
 
   // Closes what the input left open.
   void Finish() {
     if (!closed_) {
-      AppendText(duty_.get(), "lot", "");
+      duty_.AppendText("lot", "");
       if (!no_entries_) AppendCa();
       Close();
     } else if (!no_entries_) {
@@ -91,65 +86,72 @@ class DutyGrouping {
 
  private:
   void CloseOutsideLogin() {
-    AppendText(duty_.get(), "pid", "");
-    AppendText(duty_.get(), "lgt", "");
-    AppendText(duty_.get(), "lot", "");
+    duty_.AppendText("pid", "");
+    duty_.AppendText("lgt", "");
+    duty_.AppendText("lot", "");
     AppendCa();
     Close();
   }
 
-  void AppendCa() { bson_append_array(duty_.get(), "ca", 2, ca_.get()); }
+  void AppendCa() { duty_.AppendArray("ca", ca_); }
 
   void Close() {
-    periods_.Append(duty_.get());
-    duty_.Reset();
-    ca_.Reset();
-    ca_items_.Restart();
+    periods_->AppendItem(duty_);
+    duty_.Clear();
+    ca_.Clear();
   }
 
-  ArrayItems periods_;
-  BsonDocument duty_;
-  BsonDocument ca_;  // built as a document; its keys are "0", "1", ...
-  ArrayItems ca_items_{ca_.get()};
+  DocumentBuffer* periods_;
+  DocumentBuffer duty_;
+  DocumentBuffer ca_;  // used as an array: its keys are "0", "1", ...
   bool closed_ = true;
   bool no_entries_ = true;
 };
 
 // Runs the grouping; fill, when not null, is the writable view of records.
-void Encode(const PinfoRecord* records, size_t count, PinfoRecord* fill, bson_t* doc) {
-  bson_t pinfo;
-  if (!bson_append_array_begin(doc, "pinfo", 5, &pinfo)) return;
-  {
-    DutyGrouping grouping(&pinfo);
-    for (size_t i = 0; i < count; ++i) {
-      const PinfoRecord& record = records[i];
-      if (record.time.wYear == 0) continue;
-      char time_text[kTimeTextCapacity];
-      const std::string_view time(time_text, FormatTimeText(record.time, time_text));
-      if (record.kind == kKindLogin) grouping.Login(record, time);
-      if (record.kind == kKindLogout) grouping.Logout(record, time);
-      if (record.mk != 0) grouping.AddMark(record, time);
-      if (HasCase(record)) {
-        if (fill != nullptr) {
-          if (fill[i].cat == 0) fill[i].cat = kUnsetCaseValue;
-          if (fill[i].ra == 0) fill[i].ra = kUnsetCaseValue;
-        }
-        grouping.AddCase(record, time);
+void Encode(const PinfoRecord* records, size_t count, PinfoRecord* fill, DocumentBuffer* doc) {
+  if (!doc->BeginArray("pinfo")) return;
+  DutyGrouping grouping(doc);
+  for (size_t i = 0; i < count; ++i) {
+    const PinfoRecord& record = records[i];
+    if (record.time.wYear == 0) continue;
+    char time_text[kTimeTextCapacity];
+    const std::string_view time(time_text, FormatTimeText(record.time, time_text));
+    if (record.kind == kKindLogin) grouping.Login(record, time);
+    if (record.kind == kKindLogout) grouping.Logout(record, time);
+    if (record.mk != 0) grouping.AddMark(record, time);
+    if (HasCase(record)) {
+      if (fill != nullptr) {
+        if (fill[i].cat == 0) fill[i].cat = kUnsetCaseValue;
+        if (fill[i].ra == 0) fill[i].ra = kUnsetCaseValue;
       }
+      grouping.AddCase(record, time);
     }
-    grouping.Finish();
   }
-  bson_append_array_end(doc, &pinfo);
+  grouping.Finish();
+  doc->End();
 }
 
 }  // namespace
 
-void EncodePinfoRecords(const PinfoRecord* records, size_t count, bson_t* doc) {
+void EncodePinfoRecords(const PinfoRecord* records, size_t count, DocumentBuffer* doc) {
   Encode(records, count, nullptr, doc);
 }
 
-void EncodePinfoRecordsWithFill(PinfoRecord* records, size_t count, bson_t* doc) {
+void EncodePinfoRecords(const PinfoRecord* records, size_t count, bson_t* doc) {
+  DocumentBuffer buffer;
+  Encode(records, count, nullptr, &buffer);
+  AppendElementsTo(&buffer, doc);
+}
+
+void EncodePinfoRecordsWithFill(PinfoRecord* records, size_t count, DocumentBuffer* doc) {
   Encode(records, count, records, doc);
+}
+
+void EncodePinfoRecordsWithFill(PinfoRecord* records, size_t count, bson_t* doc) {
+  DocumentBuffer buffer;
+  Encode(records, count, records, &buffer);
+  AppendElementsTo(&buffer, doc);
 }
 
 }  // namespace bbkconv

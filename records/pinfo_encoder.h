@@ -27,16 +27,20 @@
 #include <cstddef>
 
 #include "bbkconv/pinfo_record.h"
+#include "records/document_buffer.h"
 
 namespace bbkconv {
 
 // Appends "pinfo" for the count records to doc, leaving the records as they
-// are (a zero cat or ra is written as 0).
+// are (a zero cat or ra is written as 0). doc is a buffer, whose failure
+// ends the document early, or a document libbson grows.
+void EncodePinfoRecords(const PinfoRecord* records, size_t count, DocumentBuffer* doc);
 void EncodePinfoRecords(const PinfoRecord* records, size_t count, bson_t* doc);
 
 // The same with the fill option: in each record that yields a case entry, a
 // cat or ra of 0 is first rewritten to 255 (unset), in the host's record, and
 // written as such.
+void EncodePinfoRecordsWithFill(PinfoRecord* records, size_t count, DocumentBuffer* doc);
 void EncodePinfoRecordsWithFill(PinfoRecord* records, size_t count, bson_t* doc);
 
 }  // namespace bbkconv

@@ -15,6 +15,7 @@ namespace bbkconv {
 namespace {
 
 constexpr char kReadBufferFailed[] = "Read bson buffer failed!";
+constexpr char kMemoryNotEnough[] = "Memory not enough!";
 constexpr int64_t kSizeWordLength = 4;
 
 // The document's declared size never exceeds the bytes at hand, so the
@@ -23,12 +24,17 @@ bool IsDocumentWithin(const uint8_t* bytes, int64_t held) {
   return held >= kSizeWordLength && DecodeFixedInt32(bytes) <= held;
 }
 
+StreamHeader NoMemory() {
+  LogLine(kMemoryNotEnough);
+  return StreamHeader::kNoMemory;
+}
+
 }  // namespace
 
-bool HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
-                      uint32_t decoded_size, HeaderInfo* info) {
+StreamHeader HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
+                              uint32_t decoded_size, HeaderInfo* info) {
   std::unique_ptr<CBson> accessor(CreateBson());
-  if (accessor == nullptr) return false;
+  if (accessor == nullptr) return NoMemory();
   const uint8_t* document = stream;
   int64_t held = length;
   std::unique_ptr<uint8_t[]> extracted;
@@ -37,19 +43,21 @@ bool HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
     // capacity would only hold bytes that are never read.
     uint32_t capacity = std::min(decoded_size, kMaxStreamDocumentSize);
     extracted.reset(new (std::nothrow) uint8_t[capacity]);
-    if (extracted == nullptr) return false;
-    if (!GzipExtract(stream, static_cast<uint32_t>(length), extracted.get(), &capacity)) {
-      return false;
+    if (extracted == nullptr) return NoMemory();
+    bool out_of_memory = false;
+    if (!GzipExtract(stream, static_cast<uint32_t>(length), extracted.get(), &capacity,
+                     &out_of_memory)) {
+      return out_of_memory ? NoMemory() : StreamHeader::kUnreadable;
     }
     document = extracted.get();
     held = capacity;
   }
   if (!IsDocumentWithin(document, held) || !accessor->LoadBuffer(document, 0)) {
     LogLine(kReadBufferFailed);
-    return false;
+    return StreamHeader::kUnreadable;
   }
   DecodeHeaderTexts(*accessor, info);
-  return true;
+  return StreamHeader::kRead;
 }
 
 }  // namespace bbkconv

@@ -4,40 +4,36 @@
 
 namespace bbkconv {
 
-ItemArrayDocument::ItemArrayDocument(const char* array_key) {
-  bson_init(&root_);
-  bson_append_array_begin(&root_, array_key, -1, &array_);
-}
-
-ItemArrayDocument::~ItemArrayDocument() {
-  if (item_open_) bson_append_document_end(&array_, &item_);
-  if (array_open_) bson_append_array_end(&root_, &array_);
-  bson_destroy(&root_);
-}
+ItemArrayDocument::ItemArrayDocument(const char* array_key)
+    : array_open_(buffer_.BeginArray(array_key)) {}
 
 bson_t* ItemArrayDocument::BeginItem() {
-  char key_buffer[16];
-  const char* key = nullptr;
-  const size_t key_length = bson_uint32_to_string(count_, &key, key_buffer, sizeof(key_buffer));
-  bson_append_document_begin(&array_, key, static_cast<int>(key_length), &item_);
-  item_open_ = true;
-  return &item_;
+  item_.Reset();
+  item_begun_ = true;
+  return item_.get();
+}
+
+DocumentBuffer* ItemArrayDocument::OpenItem() {
+  item_begun_ = false;
+  item_opened_ = buffer_.BeginItem();
+  buffer_.AppendElementsOf(item_.get());
+  return &buffer_;
 }
 
 void ItemArrayDocument::EndItem() {
-  bson_append_document_end(&array_, &item_);
-  item_open_ = false;
-  ++count_;
-  // Growth stops far below libbson's own size limit, so no append can fail.
-  if (array_.len > kMaxStreamDocumentSize) oversized_ = true;
+  if (item_begun_) buffer_.AppendItem(item_.get());
+  if (item_opened_) buffer_.End();
+  item_begun_ = false;
+  item_opened_ = false;
+  if (buffer_.open_size() > kMaxStreamDocumentSize) oversized_ = true;
 }
 
 const bson_t* ItemArrayDocument::Finish() {
   if (array_open_) {
-    bson_append_array_end(&root_, &array_);
+    buffer_.End();
     array_open_ = false;
   }
-  return &root_;
+  return FinishAsBson(&buffer_, &view_);
 }
 
 }  // namespace bbkconv

@@ -1,5 +1,8 @@
 // A stream document whose single top-level key holds an array of item
-// documents, such as {"bson": [status, status, ...]}.
+// documents, such as {"bson": [status, status, ...]}, built in a buffer
+// that checks its growth (records/document_buffer.h). Each item is built
+// apart as a small libbson document and copied in whole; an item that goes
+// on with arrays of other records continues in the buffer itself.
 #ifndef BBKCONV_WRITING_ITEM_ARRAY_DOCUMENT_H_
 #define BBKCONV_WRITING_ITEM_ARRAY_DOCUMENT_H_
 
@@ -7,36 +10,46 @@
 
 #include <cstdint>
 
+#include "records/bson_document.h"
+#include "records/document_buffer.h"
+
 namespace bbkconv {
 
 class ItemArrayDocument {
  public:
-  // REQUIRES: array_key outlives the object.
+  // REQUIRES: array_key holds no NUL.
   explicit ItemArrayDocument(const char* array_key);
-  ~ItemArrayDocument();
   ItemArrayDocument(const ItemArrayDocument&) = delete;
   ItemArrayDocument& operator=(const ItemArrayDocument&) = delete;
 
-  // Begins the next element (keys "0", "1", ...) and returns it for the
-  // caller to fill. REQUIRES: no element is open and Finish was not called.
+  // Begins the next element (keys "0", "1", ...) as an empty document and
+  // returns it for the caller to fill; it lives until the next BeginItem.
+  // REQUIRES: no element is open and Finish was not called.
   bson_t* BeginItem();
+  // Copies what the element begun holds into the stream and leaves the
+  // element open there: the caller appends further elements to the buffer
+  // returned, then calls EndItem. REQUIRES: BeginItem was called, and
+  // neither OpenItem nor EndItem since.
+  DocumentBuffer* OpenItem();
+  // Adds the element begun to the stream, or closes the one opened.
   void EndItem();
 
-  // True once the items have outgrown the largest stream document that a
-  // reader accepts; callers stop adding items, and the finished document's
-  // size then tells the compressor to refuse it.
-  bool oversized() const { return oversized_; }
+  // True once no more items should be added: they have outgrown the largest
+  // stream document that a reader accepts (the finished document's size
+  // then tells the compressor to refuse it), or the buffer has failed.
+  bool stopped() const { return oversized_ || buffer_.failed(); }
 
-  // Ends the array and returns the document, valid while the object lives.
+  // Ends the array and returns a read-only view of the document, valid while
+  // the object lives; null when the buffer failed, for want of memory.
   const bson_t* Finish();
 
  private:
-  bson_t root_;
-  bson_t array_;
-  bson_t item_;
-  uint32_t count_ = 0;
-  bool item_open_ = false;
-  bool array_open_ = true;
+  DocumentBuffer buffer_;
+  BsonDocument item_;
+  bson_t view_;
+  bool array_open_ = false;
+  bool item_begun_ = false;
+  bool item_opened_ = false;  // the element is open in the buffer
   bool oversized_ = false;
 };
 

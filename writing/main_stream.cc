@@ -5,6 +5,7 @@
 #include "records/alarm_encoder.h"
 #include "records/bus_encoders.h"
 #include "records/bwc_event_encoder.h"
+#include "records/document_buffer.h"
 #include "writing/once_placement.h"
 
 namespace bbkconv {
@@ -15,7 +16,8 @@ bool NonEmpty(const std::vector<Record>* records) {
   return records != nullptr && !records->empty();
 }
 
-// The families that only the first written status document receives.
+// The families that only the first written status document receives. Their
+// arrays grow with the input, so they are built in the stream's buffer.
 class OnceOnlyFamilies {
  public:
   explicit OnceOnlyFamilies(const MainStreamContent& content)
@@ -27,38 +29,42 @@ class OnceOnlyFamilies {
         bus_(car_wins_ || NonEmpty(content.transit)) {}
 
   bool alarms_given() const { return alarms_.given(); }
+  bool pending() const {
+    return alarms_.pending() || events_.pending() || obd_.pending() || bus_.pending();
+  }
 
   // Documents that stand in for status documents when there are none.
   void AddLeadingDocuments(ItemArrayDocument* stream) {
     if (events_.Take()) {
-      EncodeBwcOnlyDocument(content_.events.data, content_.events.count, stream->BeginItem());
+      stream->BeginItem();
+      EncodeBwcOnlyDocument(content_.events.data, content_.events.count, stream->OpenItem());
       stream->EndItem();
     }
-    if (stream->oversized()) return;
+    if (stream->stopped()) return;
     if (alarms_.Take()) {
-      EncodeAlarmOnlyDocument(content_.alarms.data, content_.alarms.count, stream->BeginItem());
+      stream->BeginItem();
+      EncodeAlarmOnlyDocument(content_.alarms.data, content_.alarms.count, stream->OpenItem());
       stream->EndItem();
     }
   }
 
-  // Appends to a status document what is still pending, in key order.
-  void AppendPending(bson_t* doc) {
+  // Appends to a status document what is still pending, in key order. An
+  // array that cannot begin (the buffer is full or has failed) is left out;
+  // the document is refused afterwards.
+  void AppendPending(DocumentBuffer* doc) {
     if (alarms_.Take()) AppendAlarmsArray(content_.alarms.data, content_.alarms.count, doc);
     if (events_.Take()) AppendBwcEventArray(content_.events.data, content_.events.count, doc);
-    bson_t array;
-    // An array that cannot begin (the document is at libbson's maximum
-    // size) is left out; the oversized document is refused afterwards.
-    if (obd_.Take() && bson_append_array_begin(doc, "obd", 3, &array)) {
-      EncodeObdRecords(*content_.obd, &array);
-      bson_append_array_end(doc, &array);
+    if (obd_.Take() && doc->BeginArray("obd")) {
+      EncodeObdRecords(*content_.obd, doc);
+      doc->End();
     }
-    if (bus_.Take() && bson_append_array_begin(doc, car_wins_ ? "hkcan" : "can", -1, &array)) {
+    if (bus_.Take() && doc->BeginArray(car_wins_ ? "hkcan" : "can")) {
       if (car_wins_) {
-        EncodeCarBusRecords(*content_.car, &array);
+        EncodeCarBusRecords(*content_.car, doc);
       } else {
-        EncodeTransitBusRecords(*content_.transit, &array);
+        EncodeTransitBusRecords(*content_.transit, doc);
       }
-      bson_append_array_end(doc, &array);
+      doc->End();
     }
   }
 
@@ -85,19 +91,20 @@ void AddStatusDocuments(RecordSpan<Record> records, const StatusEncoding& encodi
   for (size_t i = 0; i < records.count; ++i) {
     const Record& record = records[i];
     if (record.time.wYear == 0) continue;
-    bson_t* doc = stream->BeginItem();
-    EncodeOne(record, encoding, doc);
-    families->AppendPending(doc);
+    EncodeOne(record, encoding, stream->BeginItem());
+    if (families->pending()) families->AppendPending(stream->OpenItem());
     stream->EndItem();
-    if (stream->oversized()) return;
+    if (stream->stopped()) return;
   }
 }
 
 }  // namespace
 
 void BuildMainStream(const MainStreamContent& content, ItemArrayDocument* stream) {
+  if (stream->stopped()) return;
   OnceOnlyFamilies families(content);
-  const bool no_status_records = content.compact ? content.compact_records.empty() : content.records.empty();
+  const bool no_status_records =
+      content.compact ? content.compact_records.empty() : content.records.empty();
   if (no_status_records) families.AddLeadingDocuments(stream);
   if (content.compact) {
     AddStatusDocuments(content.compact_records, content.encoding, &families, stream);

@@ -44,8 +44,8 @@ struct MainStreamContent {
   const std::vector<TransitBusRecord>* transit = nullptr;
 };
 
-// Adds the documents that content describes to stream, stopping once it is
-// oversized.
+// Adds the documents that content describes to stream, stopping once it
+// has stopped (oversized, or failed for want of memory).
 // REQUIRES: stream is the fresh document of key "bson".
 void BuildMainStream(const MainStreamContent& content, ItemArrayDocument* stream);
 

@@ -12,6 +12,8 @@ class OncePlacement {
 
   // True when the call has records of the family, placed or not.
   bool given() const { return state_ != kNone; }
+  // True while the family has records that no document took yet.
+  bool pending() const { return state_ == kPending; }
 
   // True exactly once for a family with records: the caller writes them all.
   bool Take() {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "records/bson_document.h"
 #include "records/pinfo_json.h"
 
 namespace bbkconv {
@@ -13,20 +12,18 @@ constexpr size_t kCaseIdLength = 16;
 constexpr int32_t kCaseAtSet = 1;
 constexpr int32_t kCaseAtOther = 2;
 
-void AppendText(bson_t* doc, const char* key, const std::string& text) {
-  bson_append_utf8(doc, key, -1, text.data(), static_cast<int>(text.size()));
-}
-
 // The open duty document and its ca array, closed into the "pinfo" array by
-// an entry with "lot".
+// an entry with "lot". The texts come from the input, so nothing bounds
+// them: every part is built in a buffer that checks its growth.
 class DutyDocuments final : public PinfoJsonVisitor {
  public:
-  explicit DutyDocuments(bson_t* pinfo_array) : periods_(pinfo_array) {}
+  // REQUIRES: pinfo_array has the "pinfo" array open and outlives the object.
+  explicit DutyDocuments(DocumentBuffer* pinfo_array) : periods_(pinfo_array) {}
 
   bool BeginDuty(const PinfoJsonObject& entry) override {
     if (entry.Has("lgt")) {
-      AppendText(duty_.get(), "pid", entry.Text("pid"));
-      AppendText(duty_.get(), "lgt", entry.Text("lgt"));
+      duty_.AppendText("pid", entry.Text("pid"));
+      duty_.AppendText("lgt", entry.Text("lgt"));
     }
     return true;
   }
@@ -51,55 +48,47 @@ class DutyDocuments final : public PinfoJsonVisitor {
         !item.Int("at", &at)) {
       return false;
     }
-    bson_t case_entry;
-    if (!ca_items_.Begin(&case_entry)) return true;  // at libbson's maximum size
-    AppendText(&case_entry, "t", time);
-    AppendText(&case_entry, "cid", case_id.substr(0, kCaseIdLength));
-    bson_append_int32(&case_entry, "pt", 2, pt);
-    bson_append_int32(&case_entry, "cat", 3, cat);
-    bson_append_int32(&case_entry, "ra", 2, ra);
-    bson_append_int32(&case_entry, "at", 2, at == kCaseAtSet ? kCaseAtSet : kCaseAtOther);
-    ca_items_.End(&case_entry);
+    if (!ca_.BeginItem()) return true;
+    ca_.AppendText("t", time);
+    ca_.AppendText("cid", std::string_view(case_id).substr(0, kCaseIdLength));
+    ca_.AppendInt32("pt", pt);
+    ca_.AppendInt32("cat", cat);
+    ca_.AppendInt32("ra", ra);
+    ca_.AppendInt32("at", at == kCaseAtSet ? kCaseAtSet : kCaseAtOther);
+    ca_.End();
     return true;
   }
 
   bool EndDuty(const PinfoJsonObject& entry) override {
     if (!entry.Has("lot")) return true;
-    AppendText(duty_.get(), "lot", entry.Text("lot"));
-    bson_append_array(duty_.get(), "ca", 2, ca_.get());
-    periods_.Append(duty_.get());
-    duty_.Reset();
-    ca_.Reset();
-    ca_items_.Restart();
+    duty_.AppendText("lot", entry.Text("lot"));
+    duty_.AppendArray("ca", ca_);
+    periods_->AppendItem(duty_);
+    duty_.Clear();
+    ca_.Clear();
     return true;
   }
 
  private:
   void AddMark(const std::string& time, int32_t mark) {
-    bson_t mark_entry;
-    if (!ca_items_.Begin(&mark_entry)) return;  // at libbson's maximum size
-    AppendText(&mark_entry, "t", time);
-    bson_append_int32(&mark_entry, "mk", 2, mark);
-    ca_items_.End(&mark_entry);
+    if (!ca_.BeginItem()) return;
+    ca_.AppendText("t", time);
+    ca_.AppendInt32("mk", mark);
+    ca_.End();
   }
 
-  ArrayItems periods_;
-  BsonDocument duty_;
-  BsonDocument ca_;  // built as a document; its keys are "0", "1", ...
-  ArrayItems ca_items_{ca_.get()};
+  DocumentBuffer* periods_;
+  DocumentBuffer duty_;
+  DocumentBuffer ca_;  // used as an array: its keys are "0", "1", ...
 };
 
 }  // namespace
 
-bool PinfoFromJson(const Json::Value& root, bson_t* doc) {
-  bson_t pinfo;
-  if (!bson_append_array_begin(doc, "pinfo", 5, &pinfo)) return false;
-  bool read = false;
-  {
-    DutyDocuments duties(&pinfo);
-    read = WalkPinfoJson(root, &duties);
-  }
-  bson_append_array_end(doc, &pinfo);
+bool PinfoFromJson(const Json::Value& root, DocumentBuffer* doc) {
+  if (!doc->BeginArray("pinfo")) return true;
+  DutyDocuments duties(doc);
+  const bool read = WalkPinfoJson(root, &duties);
+  doc->End();
   return read;
 }
 

@@ -18,14 +18,17 @@
 #ifndef BBKCONV_WRITING_PINFO_FROM_JSON_H_
 #define BBKCONV_WRITING_PINFO_FROM_JSON_H_
 
-#include <bson/bson.h>
 #include <json/value.h>
+
+#include "records/document_buffer.h"
 
 namespace bbkconv {
 
 // Appends "pinfo" to doc, an empty document. Returns false, with doc holding
-// part of it, when an integer member that is read cannot be converted.
-bool PinfoFromJson(const Json::Value& root, bson_t* doc);
+// part of it, when an integer member that is read cannot be converted. A
+// buffer that fails on the way ends the document early; the result does not
+// tell it, doc->failed() does.
+bool PinfoFromJson(const Json::Value& root, DocumentBuffer* doc);
 
 }  // namespace bbkconv
 

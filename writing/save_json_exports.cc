@@ -15,7 +15,7 @@
 #include "platform/file_replacement.h"
 #include "platform/last_error.h"
 #include "platform/log_line.h"
-#include "records/bson_document.h"
+#include "records/document_buffer.h"
 #include "records/fixed_text.h"
 #include "records/pinfo_json.h"
 #include "writing/header_from_stream.h"
@@ -84,7 +84,9 @@ bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, 
   file.date = date != nullptr ? date : kDefaultDate;
   HeaderInfo info;
   std::memset(&info, 0, sizeof(info));
-  if (HeaderFromStream(stream, length, compressed, decoded_size, &info)) {
+  const StreamHeader header = HeaderFromStream(stream, length, compressed, decoded_size, &info);
+  if (header == StreamHeader::kNoMemory) return false;
+  if (header == StreamHeader::kRead) {
     file.version = kVersion102;
     SetHeaderTexts(info, &file);
     const std::string name = path;
@@ -167,16 +169,19 @@ bool RewriteWithSvStream(const char* path, const AddedStream& ready, bool is_str
 // a failure from then on leaves the file as it was and says so in one line.
 bool AddSvStream(const uint8_t* data, int32_t length, uint32_t decoded_size, bool is_stream,
                  const char* path) {
-  BsonDocument document;
+  DocumentBuffer document;
+  bson_t view;
+  const bson_t* pinfo = nullptr;
   CompressedStream compressed;
   if (!is_stream) {
     Json::Value root;
     if (!ParsePinfoJson(reinterpret_cast<const char*>(data), &root)) return false;
-    if (!PinfoFromJson(root, document.get())) return false;
-    if (!CompressStreamDocument(document.get(), &compressed)) return false;
+    if (!PinfoFromJson(root, &document)) return false;
+    pinfo = FinishAsBson(&document, &view);
+    if (!CompressStreamDocument(pinfo, &compressed)) return false;
   }
   const AddedStream ready{data, static_cast<uint32_t>(length), decoded_size};
-  if (!RewriteWithSvStream(path, ready, is_stream, document.get(), compressed)) {
+  if (!RewriteWithSvStream(path, ready, is_stream, pinfo, compressed)) {
     LogLine(kAddStreamFailed, path);
     return false;
   }

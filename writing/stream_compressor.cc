@@ -18,6 +18,10 @@ constexpr uint32_t kMinimumOutputCapacity = 1024;
 }  // namespace
 
 bool CompressStreamDocument(const bson_t* document, CompressedStream* out) {
+  if (document == nullptr) {
+    LogLine(kMemoryNotEnough);
+    return false;
+  }
   const uint32_t size = document->len;
   if (size > kMaxStreamDocumentSize) {
     LogLine(kDocumentTooLarge, size);
@@ -29,8 +33,9 @@ bool CompressStreamDocument(const bson_t* document, CompressedStream* out) {
     LogLine(kMemoryNotEnough);
     return false;
   }
-  if (!GzipCompress(bson_get_data(document), size, bytes.get(), &capacity)) {
-    LogLine(kFailedCompress);
+  bool out_of_memory = false;
+  if (!GzipCompress(bson_get_data(document), size, bytes.get(), &capacity, &out_of_memory)) {
+    LogLine(out_of_memory ? kMemoryNotEnough : kFailedCompress);
     return false;
   }
   out->bytes = std::move(bytes);

@@ -16,10 +16,12 @@ struct CompressedStream {
 };
 
 // Compresses document into a buffer of the larger of its size and 1024
-// bytes. Fails with a log line: "Stream document too large! " + size when
-// the document exceeds what readers accept, "Memory not enough!" when the
-// buffer cannot be had, "Failed compress data!" when the member does not fit
-// the buffer or the compressor fails.
+// bytes. A null document is one that could not be built for want of memory.
+// Fails with a log line: "Memory not enough!" for a null document, or when
+// the buffer or the compressor's state cannot be had; "Stream document too
+// large! " + size when the document exceeds what readers accept; "Failed
+// compress data!" when the member does not fit the buffer or the compressor
+// fails otherwise.
 bool CompressStreamDocument(const bson_t* document, CompressedStream* out);
 
 }  // namespace bbkconv

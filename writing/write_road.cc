@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "container/stream_replace.h"
-#include "records/bson_document.h"
+#include "records/document_buffer.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
 #include "writing/stream_compressor.h"
@@ -19,13 +19,14 @@ bool CompressMainStream(const MainStreamContent& content, CompressedStream* out)
 }
 
 bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
-  BsonDocument document;
+  DocumentBuffer document;
   if (content.fill_records != nullptr) {
-    EncodePinfoRecordsWithFill(content.fill_records, content.count, document.get());
+    EncodePinfoRecordsWithFill(content.fill_records, content.count, &document);
   } else {
-    EncodePinfoRecords(content.records, content.count, document.get());
+    EncodePinfoRecords(content.records, content.count, &document);
   }
-  return CompressStreamDocument(document.get(), out);
+  bson_t view;
+  return CompressStreamDocument(FinishAsBson(&document, &view), out);
 }
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");

@@ -21,7 +21,8 @@
 // ranges and obd are emptied and receive nothing; reserved is ignored.
 // Results: 0 merged (records and alarms filled); -1 no paths, or a required
 // pointer is null (nothing touched); -2 the base file's terminal id is not
-// terid (all five vectors emptied); -3 memory ran out (all five emptied).
+// terid (all five vectors emptied); -3 memory ran out (all five emptied,
+// "Memory not enough!" logged).
 BBKCONV_API int32_t MergeJsonFileExBBkStruct(const std::vector<std::string>* paths,
                                              const std::string* terid,
                                              std::vector<StatusRecord>* records,

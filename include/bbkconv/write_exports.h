@@ -1,6 +1,9 @@
 // The write exports: host structures in, black-box files out. Each returns
 // true when the file was written completely and false otherwise, with the
-// reason in the diagnostic lines. A null path returns false at once.
+// reason in the diagnostic lines ("Memory not enough!" when memory runs out
+// on the way). A null path returns false at once. A file that has content
+// is truncated or merged into only once every stream is ready, so a failure
+// before that leaves it as it was.
 #ifndef BBKCONV_WRITE_EXPORTS_H_
 #define BBKCONV_WRITE_EXPORTS_H_
 
