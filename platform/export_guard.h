@@ -21,8 +21,9 @@ inline const std::string kGuardInternalFailureLine = FormatLogLine(kGuardInterna
 // Runs body and returns its result; a failed allocation anywhere inside
 // (std::bad_alloc, from the library's own containers or the host's vectors)
 // gives "Memory not enough!" and any other exception "Internal failure!",
-// each with the result failed_result. Output files opened by body stay as
-// body left them: empty, since writers write only when everything is ready.
+// each with the result failed_result. A file that body was writing is
+// discarded when its replacement goes out of scope, so nothing half-written
+// stays.
 template <typename Result, typename Body>
 Result GuardExport(Result failed_result, Body&& body) noexcept {
   try {

@@ -24,7 +24,7 @@
 // terminal id (null: empty); with info it is version 1.0.2 with info's texts
 // and terid is ignored. A null date writes "2014-14-04 07:07:07".
 // A null records pointer returns false, logging nothing and touching no file.
-// On any failure after the output was opened, the file is left empty.
+// A failure leaves no new file and an existing one as it was.
 BBKCONV_API bool ConvertBBKStructToBsonFile(const char* terid, const char* date,
                                             const std::vector<StatusRecord>* records,
                                             const char* path, const HeaderInfo* info);
@@ -34,8 +34,8 @@ BBKCONV_API bool ConvertBBKStructToBsonFile(const char* terid, const char* date,
 // records, an SV stream of their duty documents after it (the BBK stream
 // then starts at offset 601, else at 481). A null array pointer is allowed
 // only with a count that means none; otherwise, like a null path, it returns
-// false, logging nothing and touching no file. On any failure after the
-// output was opened, the file is left empty.
+// false, logging nothing and touching no file. A failure leaves no new file
+// and an existing one as it was.
 
 // Version 1.0.1 with terid (null: empty) and empty device texts; status
 // documents with an "alarm" object; a null date writes
@@ -73,8 +73,8 @@ BBKCONV_API bool ConvertBBKStructToBsonFileEx2(const HeaderInfo* info, const cha
 // main stream moving to offset 601). Each vector is read in order and never
 // modified; the pointers named below may be null for none, any other null
 // pointer, like a null path, returns false, logging nothing and touching no
-// file. Until the finishing write a new file stays empty; an existing one
-// keeps its bytes unless a merge completes.
+// file. The new version is put in place only once every stream is stored:
+// a failure leaves no new file and an existing one as it was.
 //
 // Status documents carry the vehicle-bus group; the first one written also
 // carries, in this order, "alarms" (all alarm records), "bwcevent" (all
