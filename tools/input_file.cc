@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
+
+#include "tools/scratch_file.h"
 
 namespace bbkconv {
 namespace tools {
@@ -12,12 +13,6 @@ namespace {
 
 constexpr char kStdinName[] = "-";
 constexpr char kStdinShown[] = "<stdin>";
-
-std::string TempPattern() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = dir != nullptr && *dir != '\0' ? dir : "/tmp";
-  return pattern + "/bbkconv-stdin-XXXXXX";
-}
 
 bool CopyStdinTo(int fd) {
   std::vector<char> chunk(1 << 16);
@@ -35,10 +30,6 @@ bool CopyStdinTo(int fd) {
 
 }  // namespace
 
-InputFile::~InputFile() {
-  if (temporary_) std::remove(path_.c_str());
-}
-
 bool InputFile::Open(const std::string& name, std::string* error) {
   if (name != kStdinName) {
     name_ = name;
@@ -46,19 +37,13 @@ bool InputFile::Open(const std::string& name, std::string* error) {
     return true;
   }
   name_ = kStdinShown;
-  std::string pattern = TempPattern();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = mkstemp(buffer.data());
-  if (fd < 0) {
+  scratch_ = OpenScratch();
+  if (!scratch_.is_open()) {
     *error = "cannot create a temporary file for standard input";
     return false;
   }
-  path_ = buffer.data();
-  temporary_ = true;
-  const bool copied = CopyStdinTo(fd);
-  const bool closed = close(fd) == 0;
-  if (!copied || !closed) {
+  path_ = DescriptorPath(scratch_);
+  if (!CopyStdinTo(scratch_.get())) {
     *error = "cannot read standard input";
     return false;
   }

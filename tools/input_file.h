@@ -1,10 +1,12 @@
 // Input files by name, with "-" for standard input: the library reads files
-// by path, so standard input is first copied to a temporary file that is
-// removed again when the object goes away.
+// by path, so standard input is first copied to an unnamed scratch file,
+// which goes away with the object (or with the process, when it is killed).
 #ifndef BBKCONV_TOOLS_INPUT_FILE_H_
 #define BBKCONV_TOOLS_INPUT_FILE_H_
 
 #include <string>
+
+#include "platform/unique_fd.h"
 
 namespace bbkconv {
 namespace tools {
@@ -12,11 +14,10 @@ namespace tools {
 class InputFile {
  public:
   InputFile() = default;
-  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // For "-", copies standard input to a temporary file; any other name is
+  // For "-", copies standard input to a scratch file; any other name is
   // used as it is. False, with *error set, when the copy fails.
   bool Open(const std::string& name, std::string* error);
 
@@ -28,7 +29,7 @@ class InputFile {
  private:
   std::string name_;
   std::string path_;
-  bool temporary_ = false;
+  UniqueFd scratch_;  // standard input's copy, for "-"
 };
 
 }  // namespace tools

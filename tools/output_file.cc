@@ -8,29 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/scratch_file.h"
+
 namespace bbkconv {
 namespace tools {
 namespace {
 
 constexpr char kStdoutName[] = "-";
-constexpr char kScratchPattern[] = "bbkconv-XXXXXX";
 constexpr size_t kCopyChunk = 1 << 16;
-
-std::string TempDirectory() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
-
-// A file with no name in directory, gone with its last descriptor; where
-// the file system has no unnamed files, one whose name is removed at once.
-UniqueFd OpenScratch(const std::string& directory) {
-  UniqueFd fd(open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-  if (fd.is_open() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  std::string name = directory + "/" + kScratchPattern;
-  fd = UniqueFd(mkostemp(&name[0], O_CLOEXEC));
-  if (fd.is_open()) unlink(name.c_str());
-  return fd;
-}
 
 std::string ErrorText(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
@@ -58,14 +43,14 @@ bool OutputFile::OpenForLibrary(const std::string& path, std::string* error) {
     library_path_ = path;
     return true;
   }
-  scratch_ = OpenScratch(TempDirectory());
+  scratch_ = OpenScratch();
   if (!scratch_.is_open()) {
     *error = ErrorText("cannot create a temporary file in", TempDirectory());
     return false;
   }
   // The library opens the file anew through its descriptor's entry, which
   // it writes in place: the entry leads to no name it could replace.
-  library_path_ = "/proc/self/fd/" + std::to_string(scratch_.get());
+  library_path_ = DescriptorPath(scratch_);
   return true;
 }
 

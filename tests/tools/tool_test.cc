@@ -2,17 +2,22 @@
 // merge on files of every family, the exit codes, and damaged files.
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <json/value.h>
 #include <json/writer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/bson_bytes.h"
@@ -567,6 +572,49 @@ TEST_F(ToolTest, OutputsReplaceTheirTargetWhole) {
     EXPECT_EQ(full.exit_code, 1);
     ExpectOneLineError(full);
   }
+}
+
+// True once process pid holds a file in directory open (a deleted one too).
+bool HoldsFileIn(pid_t pid, const std::string& directory) {
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.rfind(directory + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A tool killed while it copies standard input leaves nothing in the
+// temporary directory: the copy has no name.
+TEST_F(ToolTest, KilledWhileReadingStandardInputLeavesNoTemporary) {
+  const std::string tmp = Path("tmp");
+  std::filesystem::create_directory(tmp);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(input[0], 0);
+    close(input[0]);
+    close(input[1]);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    execl(BBKCONV_TOOL_FILE, BBKCONV_TOOL_FILE, "info", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  ASSERT_EQ(write(input[1], "BBK", 3), 3);
+  // The tool blocks reading the rest of standard input once its copy is open.
+  bool holding = false;
+  for (int i = 0; i < 1000 && !(holding = HoldsFileIn(child, tmp)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(input[1]);
+  ASSERT_TRUE(holding) << "the tool never opened its copy of standard input";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 }  // namespace
