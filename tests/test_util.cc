@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -110,6 +111,31 @@ std::string CanonicalFromJson(const std::string& json) {
   std::string text = CanonicalJson(bson_get_data(document), document->len);
   bson_destroy(document);
   return text;
+}
+
+std::vector<uint8_t> FirstStreamMember(const std::vector<uint8_t>& image) {
+  const void* nul = std::memchr(image.data(), '\0', image.size());
+  if (nul == nullptr) return {};
+  const size_t header_length =
+      static_cast<size_t>(static_cast<const uint8_t*>(nul) - image.data());
+  bson_error_t error;
+  bson_t* header = bson_new_from_json(image.data(), static_cast<ssize_t>(header_length), &error);
+  if (header == nullptr) return {};
+  bson_iter_t iter;
+  int64_t spos = -1;
+  int64_t assize = -1;
+  if (bson_iter_init(&iter, header) && bson_iter_find_descendant(&iter, "flow.0.spos", &iter)) {
+    spos = bson_iter_as_int64(&iter);
+  }
+  if (bson_iter_init(&iter, header) && bson_iter_find_descendant(&iter, "flow.0.assize", &iter)) {
+    assize = bson_iter_as_int64(&iter);
+  }
+  bson_destroy(header);
+  if (spos < 0 || assize <= 0 || static_cast<uint64_t>(assize) > image.size() ||
+      static_cast<uint64_t>(spos) > image.size() - static_cast<uint64_t>(assize)) {
+    return {};
+  }
+  return std::vector<uint8_t>(image.begin() + spos, image.begin() + spos + assize);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

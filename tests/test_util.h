@@ -53,6 +53,9 @@ SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, 
 std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data);
 // Inflates one gzip member independently of the library; empty on error.
 std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size);
+inline std::vector<uint8_t> Gunzip(const std::vector<uint8_t>& member) {
+  return Gunzip(member.data(), member.size());
+}
 // A BSON document as canonical extended JSON (types and key order visible);
 // "<invalid>" when the bytes are not a document.
 std::string CanonicalJson(const uint8_t* data, size_t size);
@@ -62,6 +65,10 @@ inline std::string CanonicalJson(const std::vector<uint8_t>& bytes) {
 // Canonical extended JSON of the document given as relaxed JSON text, for
 // writing expected documents by hand.
 std::string CanonicalFromJson(const std::string& json);
+// The first stream of a file image as stored, a gzip member, where the
+// "spos" and "assize" of the header text's first "flow" entry place it;
+// empty when they do not place it inside the image.
+std::vector<uint8_t> FirstStreamMember(const std::vector<uint8_t>& image);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
