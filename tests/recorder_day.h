@@ -20,7 +20,7 @@ struct RecorderDay {
   // How long and how dense the records are. Times are seconds from midnight
   // of kDate; a span may run on into the following days.
   struct Plan {
-    size_t seconds;          // the span
+    size_t seconds;          // the span the records cover
     size_t sample_every;     // seconds between status samples (and camera samples)
     size_t first_sample;     // the second of the first sample
     size_t bus_every;        // seconds between OBD samples (and car and transit samples)
@@ -34,12 +34,15 @@ struct RecorderDay {
   // are positive.
   static RecorderDay Make(const Plan& plan);
 
-  // The library's writers on these records; false when the call fails.
-  // The status records alone:
+  // The library's writers on these records, each into the file at path;
+  // false when the call fails.
+  // ConvertBBKStructToBsonFile: the status records alone.
   bool WriteStatus(const std::string& path) const;
-  // Every family with the personnel: a status stream and an SV stream.
+  // ConvertBBKStructToBsonFile_BWC: every family with the personnel, in a
+  // status stream and an SV stream.
   bool WriteFull(const std::string& path) const;
-  // The camera samples, events and alarms in a stream of kCameraId.
+  // ConvertBWCStructToBsonFile: the camera samples, events and alarms in a
+  // stream of kCameraId.
   bool WriteCamera(const std::string& path) const;
 
   HeaderInfo info{};
