@@ -1,9 +1,14 @@
 #include "tests/test_util.h"
 
 #include <bson/bson.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -112,6 +117,31 @@ std::string CanonicalFromJson(const std::string& json) {
   return text;
 }
 
+std::vector<uint8_t> FirstStreamMember(const std::vector<uint8_t>& image) {
+  const void* nul = std::memchr(image.data(), '\0', image.size());
+  if (nul == nullptr) return {};
+  const size_t header_length =
+      static_cast<size_t>(static_cast<const uint8_t*>(nul) - image.data());
+  bson_error_t error;
+  bson_t* header = bson_new_from_json(image.data(), static_cast<ssize_t>(header_length), &error);
+  if (header == nullptr) return {};
+  bson_iter_t iter;
+  int64_t spos = -1;
+  int64_t assize = -1;
+  if (bson_iter_init(&iter, header) && bson_iter_find_descendant(&iter, "flow.0.spos", &iter)) {
+    spos = bson_iter_as_int64(&iter);
+  }
+  if (bson_iter_init(&iter, header) && bson_iter_find_descendant(&iter, "flow.0.assize", &iter)) {
+    assize = bson_iter_as_int64(&iter);
+  }
+  bson_destroy(header);
+  if (spos < 0 || assize <= 0 || static_cast<uint64_t>(assize) > image.size() ||
+      static_cast<uint64_t>(spos) > image.size() - static_cast<uint64_t>(assize)) {
+    return {};
+  }
+  return std::vector<uint8_t>(image.begin() + spos, image.begin() + spos + assize);
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
@@ -124,5 +154,28 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int RunUnprivileged(const std::function<bool()>& check) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
+      _exit(kCannotDropPrivileges);
+    }
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 }  // namespace bbkconv_test

@@ -1,13 +1,16 @@
 // Shared test helpers: log capture through the debug-output handler, a
-// scratch directory, and file access.
+// scratch directory, file access, gzip and BSON read independently of the
+// library, and a check run without privileges.
 #ifndef BBKCONV_TESTS_TEST_UTIL_H_
 #define BBKCONV_TESTS_TEST_UTIL_H_
 
 #include <bbkconv/debug_output.h>
 #include <bbkconv/system_time.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,9 @@ SYSTEMTIME MakeTime(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, 
 std::vector<uint8_t> Gzip(const std::vector<uint8_t>& data);
 // Inflates one gzip member independently of the library; empty on error.
 std::vector<uint8_t> Gunzip(const uint8_t* data, size_t size);
+inline std::vector<uint8_t> Gunzip(const std::vector<uint8_t>& member) {
+  return Gunzip(member.data(), member.size());
+}
 // A BSON document as canonical extended JSON (types and key order visible);
 // "<invalid>" when the bytes are not a document.
 std::string CanonicalJson(const uint8_t* data, size_t size);
@@ -62,10 +68,27 @@ inline std::string CanonicalJson(const std::vector<uint8_t>& bytes) {
 // Canonical extended JSON of the document given as relaxed JSON text, for
 // writing expected documents by hand.
 std::string CanonicalFromJson(const std::string& json);
+// The first stream of a file image as stored, a gzip member, where the
+// "spos" and "assize" of the header text's first "flow" entry place it;
+// empty when they do not place it inside the image.
+std::vector<uint8_t> FirstStreamMember(const std::vector<uint8_t>& image);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& path);
+// The names of the entries of dir, sorted.
+std::vector<std::string> DirectoryNames(const std::filesystem::path& dir);
+
+// The account a privileged test process drops to, so that permission bits
+// bind it.
+constexpr uid_t kUnprivilegedId = 65534;
+// RunUnprivileged's result when a privileged process cannot drop to it.
+constexpr int kCannotDropPrivileges = 77;
+
+// Runs check in a child process, as kUnprivilegedId when the test runs
+// privileged: 0 when check holds, 1 when not, kCannotDropPrivileges, or -1
+// when the child cannot be made or does not exit.
+int RunUnprivileged(const std::function<bool()>& check);
 
 }  // namespace bbkconv_test
 

@@ -66,15 +66,17 @@ class ConcurrentCalls : public ::testing::Test {
 
   void SetUp() override {
     SetDebugOutputHandler(&CountInFirst);
-    day_ = SampleDay::Make();
+    day_ = SampleDay();
     full_path_ = dir_.File("full.bbk");
     camera_path_ = dir_.File("camera.bbk");
     ASSERT_TRUE(day_.WriteFull(full_path_));
     ASSERT_TRUE(day_.WriteCamera(camera_path_));
     full_image_ = ReadFileBytes(full_path_);
     camera_image_ = ReadFileBytes(camera_path_);
-    ASSERT_TRUE(day_.MainStreamDocument(full_image_, &full_stream_));
-    ASSERT_TRUE(day_.CameraStreamDocument(camera_image_, &camera_stream_));
+    full_stream_ = Gunzip(FirstStreamMember(full_image_));
+    camera_stream_ = Gunzip(FirstStreamMember(camera_image_));
+    ASSERT_FALSE(full_stream_.empty());
+    ASSERT_FALSE(camera_stream_.empty());
   }
 
   // The output path of writer `name` on thread `thread`.
@@ -94,14 +96,14 @@ class ConcurrentCalls : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  SampleDay day_;
+  RecorderDay day_;
   std::string full_path_, camera_path_;
   std::vector<uint8_t> full_image_, camera_image_, full_stream_, camera_stream_;
 };
 
 std::vector<Call> ConcurrentCalls::ReadCalls() {
   std::vector<Call> calls;
-  const std::vector<std::vector<TimeRange>> range_sets = SampleDay::RangeSets();
+  const std::vector<std::vector<TimeRange>> range_sets = RangeSets();
   calls.push_back({"ConvertJsonFileToBBkStruct", [this](int) {
                      return ReadStatusFile(full_path_);
                    }});
@@ -127,20 +129,20 @@ std::vector<Call> ConcurrentCalls::ReadCalls() {
   calls.push_back({"ConvertJsonFileBuffToALLBwc", [this](int) {
                      return ReadAllCameras(camera_image_);
                    }});
-  calls.push_back({"ConvertJsonBuffToBlackBoxStruct", [](int) {
-                     return ReadPersonnelJson(SampleDay::PersonnelJson());
+  calls.push_back({"ConvertJsonBuffToBlackBoxStruct", [this](int) {
+                     return ReadPersonnelJson(day_.people_json);
                    }});
   calls.push_back({"getBBKinfo morning", [this](int) {
                      return QueryPosition(full_path_, "", "2026-12-22 08:00:00",
                                           "2026-12-22 09:30:00");
                    }});
   calls.push_back({"getBBKinfo camera evening", [this](int) {
-                     return QueryPosition(camera_path_, SampleDay::kCameraId,
+                     return QueryPosition(camera_path_, RecorderDay::kCameraId,
                                           "2026-12-22 18:00:00", "2026-12-22 19:00:00");
                    }});
   calls.push_back({"getSVBBKinfo", [this](int) { return QueryPersonnel(full_path_); }});
   calls.push_back({"getBwcEventList", [this](int) {
-                     return QueryEvents(camera_path_, SampleDay::kCameraId);
+                     return QueryEvents(camera_path_, RecorderDay::kCameraId);
                    }});
   calls.push_back({"getJsonFileBWCinfo", [this](int) { return QueryCameraIds(camera_path_); }});
   calls.push_back({"getJsonFileBuffBWCinfo", [this](int) {
@@ -148,14 +150,14 @@ std::vector<Call> ConcurrentCalls::ReadCalls() {
                    }});
   calls.push_back({"CBson walk", [this](int) { return WalkWithAccessor(full_stream_); }});
   calls.push_back({"MergeJsonFileExBBkStruct", [this](int) {
-                     return MergeFiles({full_path_, full_path_}, SampleDay::kRecorderId);
+                     return MergeFiles({full_path_, full_path_}, RecorderDay::kRecorderId);
                    }});
   return calls;
 }
 
 std::vector<Call> ConcurrentCalls::WriteCalls() {
   std::vector<Call> calls;
-  for (const SampleDay::Writer& writer : SampleDay::Writers()) {
+  for (const DayWriter& writer : DayWriters()) {
     calls.push_back({writer.name, [this, writer](int thread) {
                        const std::string path = OutputPath(writer.name, thread);
                        std::remove(path.c_str());
@@ -201,7 +203,7 @@ TEST_F(ConcurrentCalls, EveryCallGivesItsSingleThreadedResult) {
 
 // Eight threads reading different hours of one file, a hundred calls each.
 TEST_F(ConcurrentCalls, RangedReadsGiveTheirOwnCounts) {
-  const std::vector<std::vector<TimeRange>> range_sets = SampleDay::RangeSets();
+  const std::vector<std::vector<TimeRange>> range_sets = RangeSets();
   std::vector<std::string> expected;
   for (const std::vector<TimeRange>& ranges : range_sets) {
     expected.push_back(ReadStatusFileEx(full_path_, &ranges));
@@ -229,18 +231,18 @@ TEST_F(ConcurrentCalls, RangedReadsGiveTheirOwnCounts) {
 // versions the file went through, whole.
 TEST_F(ConcurrentCalls, ReadersOfAFileBeingReplacedSeeOneWholeVersion) {
   const std::string path = dir_.File("replaced.bbk");
-  const std::vector<size_t> lengths = SampleDay::GrowingLengths(day_.status.size());
+  const std::vector<size_t> lengths = GrowingLengths(day_.status.size());
   std::set<std::string> versions;
-  ASSERT_TRUE(day_.WriteStatusPrefix(path, lengths.front()));
+  ASSERT_TRUE(WriteStatusPrefix(day_, path, lengths.front()));
   versions.insert(ReadStatusFileEx(path, nullptr));
   std::string last_version;
   for (size_t i = 1; i < lengths.size(); ++i) {
-    ASSERT_TRUE(day_.WriteStatusPrefix(path, lengths[i]));
+    ASSERT_TRUE(WriteStatusPrefix(day_, path, lengths[i]));
     last_version = ReadStatusFileEx(path, nullptr);
     versions.insert(last_version);
   }
   ASSERT_EQ(versions.size(), lengths.size()) << "every replacement changed the records";
-  ASSERT_TRUE(day_.WriteStatusPrefix(path, lengths.front(), /*fresh=*/true));
+  ASSERT_TRUE(WriteStatusPrefix(day_, path, lengths.front(), /*fresh=*/true));
 
   std::atomic<bool> replacing{true};
   std::atomic<int> reads{0};
@@ -255,7 +257,9 @@ TEST_F(ConcurrentCalls, ReadersOfAFileBeingReplacedSeeOneWholeVersion) {
     });
   }
   bool replaced = true;
-  for (size_t i = 1; i < lengths.size(); ++i) replaced &= day_.WriteStatusPrefix(path, lengths[i]);
+  for (size_t i = 1; i < lengths.size(); ++i) {
+    replaced &= WriteStatusPrefix(day_, path, lengths[i]);
+  }
   replacing = false;
   for (std::thread& reader : readers) reader.join();
   EXPECT_TRUE(replaced);

@@ -6,9 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,15 +53,6 @@ std::string RewrittenEntry(int64_t assize, int64_t bsize, const std::string& bwc
   return "{\"assize\":" + Num(assize) + ",\"bsize\":" + Num(bsize) + ",\"bwc\":\"" + bwc +
          "\",\"epos\":" + Num(spos + assize) + ",\"name\":" + Num(kind) + ",\"spos\":" + Num(spos) +
          ",\"ziptype\":5}";
-}
-
-std::vector<std::string> DirectoryListing(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::vector<uint8_t> Decoded(const BlackBoxFile& file, int32_t index) {
@@ -128,7 +117,7 @@ TEST_F(StreamReplaceTest, ReplacesAStreamWithALargerOne) {
   EXPECT_TRUE(log_.lines().empty());
   const std::string header = Header(RewrittenEntry(new_size(), 6000, "", 1, 481));
   EXPECT_EQ(ReadFileBytes(path_), CraftFile(header, 480, new_member_));
-  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"day.bbk"});
+  EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"day.bbk"});
 }
 
 TEST_F(StreamReplaceTest, KeepsTheFileWhenTheStreamIsNotLarger) {
@@ -142,7 +131,7 @@ TEST_F(StreamReplaceTest, KeepsTheFileWhenTheStreamIsNotLarger) {
     ASSERT_TRUE(Merge(&file, new_member_, size, path_, 1, ""));
     EXPECT_EQ(ReadFileBytes(path_), before);
     EXPECT_EQ(log_.lines(), std::vector<std::string>{LogCapture::Line("no need cover")});
-    EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"day.bbk"});
+    EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"day.bbk"});
   }
 }
 
@@ -332,7 +321,7 @@ TEST_F(StreamReplaceTest, RefusesFilesItCannotRewriteSafely) {
     EXPECT_EQ(log_.lines(), std::vector<std::string>{LogCapture::Line(c.message)});
     EXPECT_EQ(ReadFileBytes(path_), c.bytes);
   }
-  EXPECT_EQ(DirectoryListing(dir_), (std::vector<std::string>{"day.bbk", "v100.bbk"}));
+  EXPECT_EQ(DirectoryNames(dir_.path()), (std::vector<std::string>{"day.bbk", "v100.bbk"}));
 }
 
 TEST_F(StreamReplaceTest, FailedRewriteLeavesTheOldFile) {
@@ -346,7 +335,7 @@ TEST_F(StreamReplaceTest, FailedRewriteLeavesTheOldFile) {
   }
   EXPECT_TRUE(log_.lines().empty());
   EXPECT_EQ(ReadFileBytes(path_), before);
-  EXPECT_EQ(DirectoryListing(dir_), std::vector<std::string>{"day.bbk"});
+  EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"day.bbk"});
 }
 
 TEST_F(StreamReplaceTest, FailsWhenNoFileCanBeCreatedBesideTheOld) {
@@ -360,7 +349,7 @@ TEST_F(StreamReplaceTest, FailsWhenNoFileCanBeCreatedBesideTheOld) {
   EXPECT_FALSE(Merge(&file, new_member_, 6000, long_path, 1, ""));
   EXPECT_TRUE(log_.lines().empty());
   EXPECT_EQ(ReadFileBytes(long_path), before);
-  EXPECT_EQ(DirectoryListing(dir_).size(), 1u);
+  EXPECT_EQ(DirectoryNames(dir_.path()).size(), 1u);
 }
 
 TEST_F(StreamReplaceTest, KeepsThePermissionBitsOfTheFile) {

@@ -59,55 +59,56 @@ struct WriterCase {
 const WriterCase kWriters[] = {
     {"ConvertBBKStructToBsonFile",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBBKStructToBsonFile(RecorderSpan::kRecorderId, RecorderSpan::kDate, &s.status,
-                                         path, &s.info);
+       return ConvertBBKStructToBsonFile(RecorderDay::kRecorderId, RecorderDay::kDate,
+                                         &s.day.status, path, &s.day.info);
      }},
     {"ConvertBBKStructToBsonFileEx",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBBKStructToBsonFileEx(RecorderSpan::kRecorderId, RecorderSpan::kDate,
-                                           &s.status, path, &s.people);
+       return ConvertBBKStructToBsonFileEx(RecorderDay::kRecorderId, RecorderDay::kDate,
+                                           &s.day.status, path, &s.day.people);
      }},
     {"ConvertBBKStructToBsonFileEx1",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBBKStructToBsonFileEx1(&s.info, RecorderSpan::kDate, s.status.data(),
-                                            static_cast<int32_t>(s.status.size()),
-                                            s.people.data(),
-                                            static_cast<int32_t>(s.people.size()), path);
+       return ConvertBBKStructToBsonFileEx1(&s.day.info, RecorderDay::kDate, s.day.status.data(),
+                                            static_cast<int32_t>(s.day.status.size()),
+                                            s.day.people.data(),
+                                            static_cast<int32_t>(s.day.people.size()), path);
      }},
     {"ConvertBBKStructToBsonFileEx2",
      [](RecorderSpan& s, const char* path) {
        return ConvertBBKStructToBsonFileEx2(
-           &s.info, RecorderSpan::kDate, s.status.data(), static_cast<uint32_t>(s.status.size()),
-           s.people.data(), static_cast<int32_t>(s.people.size()), path,
-           static_cast<int32_t>(s.alarms.size()), s.alarms.data());
+           &s.day.info, RecorderDay::kDate, s.day.status.data(),
+           static_cast<uint32_t>(s.day.status.size()), s.day.people.data(),
+           static_cast<int32_t>(s.day.people.size()), path,
+           static_cast<int32_t>(s.day.alarms.size()), s.day.alarms.data());
      }},
     {"ConvertBBKStructToBsonFile_BWC",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBBKStructToBsonFile_BWC(&s.info, RecorderSpan::kDate, &s.status, path,
-                                             &s.people, &s.events, &s.alarms, &s.obd, nullptr,
-                                             &s.car);
+       return ConvertBBKStructToBsonFile_BWC(&s.day.info, RecorderDay::kDate, &s.day.status, path,
+                                             &s.day.people, &s.day.events, &s.day.alarms,
+                                             &s.day.obd, nullptr, &s.day.car);
      }},
     {"ConvertBBKStructToBsonFile_Ex",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBBKStructToBsonFile_Ex(&s.info, RecorderSpan::kDate, &s.status, path,
-                                            &s.people, &s.alarms, nullptr, &s.car);
+       return ConvertBBKStructToBsonFile_Ex(&s.day.info, RecorderDay::kDate, &s.day.status, path,
+                                            &s.day.people, &s.day.alarms, nullptr, &s.day.car);
      }},
     {"ConvertBWCStructToBsonFile",
      [](RecorderSpan& s, const char* path) {
-       return ConvertBWCStructToBsonFile(&s.camera_info, RecorderSpan::kDate, &s.camera, path,
-                                         &s.events, &s.alarms);
+       return ConvertBWCStructToBsonFile(&s.day.camera_info, RecorderDay::kDate, &s.day.camera,
+                                         path, &s.day.events, &s.day.alarms);
      }},
     {"SaveJsonBuffToBsonFile",
      [](RecorderSpan& s, const char* path) {
        return SaveJsonBuffToBsonFile(s.status_member.data(),
                                      static_cast<int32_t>(s.status_member.size()),
-                                     RecorderSpan::kRecorderId, RecorderSpan::kDate,
+                                     RecorderDay::kRecorderId, RecorderDay::kDate,
                                      static_cast<uint32_t>(s.status_document.size()), 1, path);
      }},
     {"SaveJsonBuffToBsonFileEx",
      [](RecorderSpan& s, const char* path) {
-       return SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(s.people_json.c_str()),
-                                       static_cast<int32_t>(s.people_json.size()), 0, 0, 0, 0,
+       return SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(s.day.people_json.c_str()),
+                                       static_cast<int32_t>(s.day.people_json.size()), 0, 0, 0, 0,
                                        path, 1);
      }},
 };
@@ -172,7 +173,7 @@ const ReaderCase kReaders[] = {
      [](const RecorderSpan& s) {
        ReadTargets t;
        return AsResult(ConvertJsonFileToBwcStruct(s.camera_path.c_str(), &t.compact, &t.events,
-                                                  &t.alarms, RecorderSpan::kCameraId,
+                                                  &t.alarms, RecorderDay::kCameraId,
                                                   &t.progress, &t.stop, nullptr));
      },
      0, 1, &kMemoryAllowFailed},
@@ -181,7 +182,7 @@ const ReaderCase kReaders[] = {
        ReadTargets t;
        return AsResult(ConvertJsonFileBuffToBwcStruct(
            s.camera_image.data(), static_cast<int32_t>(s.camera_image.size()), &t.compact,
-           &t.events, &t.alarms, RecorderSpan::kCameraId, &t.progress, &t.stop, nullptr));
+           &t.events, &t.alarms, RecorderDay::kCameraId, &t.progress, &t.stop, nullptr));
      },
      0, 1, &kMemoryAllowFailed},
     {"ConvertJsonBuffToBwcStruct", SpanFile::kNone,
@@ -237,13 +238,13 @@ const ReaderCase kReaders[] = {
        ReadTargets t;
        std::vector<PinfoRecord>* out = &t.people;
        return AsResult(ConvertJsonBuffToBlackBoxStruct(
-           s.people_json.c_str(), static_cast<int32_t>(s.people_json.size()), &out, 1));
+           s.day.people_json.c_str(), static_cast<int32_t>(s.day.people_json.size()), &out, 1));
      },
      0, 1, &kMemoryNotEnough},
     {"MergeJsonFileExBBkStruct", SpanFile::kStatus,
      [](const RecorderSpan& s) {
        const std::vector<std::string> paths = {s.status_path, s.status_path};
-       const std::string terid = RecorderSpan::kRecorderId;
+       const std::string terid = RecorderDay::kRecorderId;
        std::vector<TimeRange> ranges;
        ReadTargets t;
        return static_cast<int64_t>(MergeJsonFileExBBkStruct(&paths, &terid, &t.status, &t.people,
@@ -263,7 +264,7 @@ const ReaderCase kReaders[] = {
     {"CBson::LoadJson of the personnel", SpanFile::kNone,
      [](const RecorderSpan& s) {
        std::unique_ptr<CBson> bson(CreateBson());
-       return AsResult(bson != nullptr && bson->LoadJson(s.people_json.c_str(), 0));
+       return AsResult(bson != nullptr && bson->LoadJson(s.day.people_json.c_str(), 0));
      },
      0, 1, nullptr},
 };

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,15 +18,6 @@ namespace {
 using bbkconv::FileReplacement;
 using Bytes = std::vector<uint8_t>;
 using Method = FileReplacement::Method;
-
-std::vector<std::string> Listing(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool WriteBytes(FileReplacement* replacement, const Bytes& bytes) {
   return replacement->file()->WriteAll(bytes.data(), bytes.size()) == bytes.size();
@@ -60,10 +50,10 @@ TEST(FileReplacementTest, TemporaryIsUnnamedOrNamedForThisProcess) {
     ASSERT_TRUE(replacement.Create(dir.File("f").c_str()));
     EXPECT_EQ(replacement.method(), c.unnamed ? Method::kUnnamed : Method::kNamed);
     ASSERT_TRUE(WriteBytes(&replacement, {7, 8}));
-    EXPECT_EQ(Listing(dir), c.while_writing);
+    EXPECT_EQ(DirectoryNames(dir.path()), c.while_writing);
     EXPECT_TRUE(replacement.Commit());
     bbkconv::SetFileFaultPlan(nullptr);
-    EXPECT_EQ(Listing(dir), std::vector<std::string>{"f"});
+    EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{"f"});
     EXPECT_EQ(ReadFileBytes(dir.File("f")), (Bytes{7, 8}));
   }
 }
@@ -110,7 +100,8 @@ TEST(FileReplacementTest, FollowsLinksAndWritesInPlaceWhatHasNoNameToReplace) {
   struct stat device;
   ASSERT_EQ(stat("/dev/null", &device), 0);
   EXPECT_TRUE(S_ISCHR(device.st_mode));
-  EXPECT_EQ(Listing(dir), (std::vector<std::string>{"absent", "dangling", "link", "real", "sub"}));
+  EXPECT_EQ(DirectoryNames(dir.path()),
+            (std::vector<std::string>{"absent", "dangling", "link", "real", "sub"}));
 }
 
 // Of two replacements of one file, each is stored whole and the one put in
@@ -136,7 +127,7 @@ TEST(FileReplacementTest, LaterCommitOfTheSameTargetStays) {
       EXPECT_TRUE(first.Commit());
       bbkconv::SetFileFaultPlan(nullptr);
       EXPECT_EQ(ReadFileBytes(path), Bytes(100, 'a'));
-      EXPECT_EQ(Listing(dir), std::vector<std::string>{"f"});
+      EXPECT_EQ(DirectoryNames(dir.path()), std::vector<std::string>{"f"});
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include "reading/owned_bson.h"
 #include "tests/bson_bytes.h"
+#include "tests/reading/document_view.h"
 
 namespace bbkconv {
 namespace {
@@ -17,10 +18,7 @@ using bbkconv_test::DocElem;
 using bbkconv_test::Elem;
 using bbkconv_test::Int32Elem;
 using bbkconv_test::StringElem;
-
-DocumentBytes View(const Bytes& doc) {
-  return DocumentBytes{doc.data(), static_cast<uint32_t>(doc.size())};
-}
+using bbkconv_test::View;
 
 TEST(DocumentDisplayText, ShowsNamesPlainAndValuesAsTheLibraryDoes) {
   struct Case {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/bson_bytes.h"
+#include "tests/reading/document_view.h"
 
 namespace bbkconv {
 namespace {
@@ -24,15 +25,12 @@ using bbkconv_test::NestedDoc;
 using bbkconv_test::PutFixed32;
 using bbkconv_test::PutText;
 using bbkconv_test::StringElem;
+using bbkconv_test::View;
 
 // Where NestedDoc puts level k: each level above it takes a size word, a
 // type byte and the name "0".
 constexpr uint32_t LevelOffset(int level) { return 7 * static_cast<uint32_t>(level - 1); }
 static_assert(LevelOffset(kMaxNestingDepth + 1) == 700, "level 101 starts at offset 700");
-
-DocumentBytes View(const Bytes& doc) {
-  return DocumentBytes{doc.data(), static_cast<uint32_t>(doc.size())};
-}
 
 Bytes Sized(const std::string& text) {
   Bytes v;

@@ -9,6 +9,7 @@
 
 #include "reading/name_table.h"
 #include "tests/bson_bytes.h"
+#include "tests/reading/document_view.h"
 
 namespace bbkconv {
 namespace {
@@ -20,6 +21,7 @@ using bbkconv_test::Elem;
 using bbkconv_test::Int32Elem;
 using bbkconv_test::PutFixed32;
 using bbkconv_test::StringElem;
+using bbkconv_test::View;
 
 constexpr const char* kNames[] = {"x", "gpstime", "can_signalleft", "can_signalright", "",
                                   "un1", "user1", "temp_carout"};
@@ -66,8 +68,6 @@ const NameTable& SlotNames() {
   static const NameTable table(kNames, kCount);
   return table;
 }
-
-DocumentBytes View(const Bytes& doc) { return {doc.data(), static_cast<uint32_t>(doc.size())}; }
 
 int32_t IntIn(const ElementSlots<kCount>& slots, size_t number) {
   const ElementValue* value = slots.Find(number);

@@ -8,6 +8,7 @@
 
 #include "reading/bson_view.h"
 #include "tests/bson_bytes.h"
+#include "tests/reading/document_view.h"
 
 namespace bbkconv {
 namespace {
@@ -20,8 +21,7 @@ using bbkconv_test::Elem;
 using bbkconv_test::Int32Elem;
 using bbkconv_test::PutFixed32;
 using bbkconv_test::StringElem;
-
-DocumentBytes View(const Bytes& doc) { return {doc.data(), static_cast<uint32_t>(doc.size())}; }
+using bbkconv_test::View;
 
 // The int32 at name through a fresh lookup, through the linear FindDotted,
 // and through a lookup that has already answered other names in the same

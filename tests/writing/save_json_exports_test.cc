@@ -20,6 +20,7 @@ namespace {
 using bbkconv_test::BsonFromJson;
 using bbkconv_test::CanonicalFromJson;
 using bbkconv_test::CanonicalJson;
+using bbkconv_test::DirectoryNames;
 using bbkconv_test::FileExists;
 using bbkconv_test::Gzip;
 using bbkconv_test::LogCapture;
@@ -45,15 +46,6 @@ RawFile ReadRawFile(const std::string& path, size_t area) {
   file.header = ParseJson(std::string(bytes.begin(), nul));
   if (bytes.size() > area + 1) file.after_area.assign(bytes.begin() + area + 1, bytes.end());
   return file;
-}
-
-std::vector<std::string> DirectoryNames(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Runs inside another working directory while it lives.

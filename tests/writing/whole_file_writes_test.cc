@@ -26,6 +26,8 @@
 #include "platform/file_faults.h"
 #include "tests/test_util.h"
 #include "tests/writing/record_samples.h"
+#include "tests/writing/scoped_faults.h"
+#include "tests/writing/small_files.h"
 
 namespace bbkconv_test {
 namespace {
@@ -36,73 +38,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr char kFileName[] = "day.bbk";
 constexpr char kDiskFull[] = "28";  // ENOSPC, as the save exports show it
 
-// Installs a plan for its lifetime.
-class ScopedFaults {
- public:
-  explicit ScopedFaults(FileFaultPlan* plan) { bbkconv::SetFileFaultPlan(plan); }
-  ~ScopedFaults() { bbkconv::SetFileFaultPlan(nullptr); }
-  ScopedFaults(const ScopedFaults&) = delete;
-  ScopedFaults& operator=(const ScopedFaults&) = delete;
-};
-
-std::vector<StatusRecord> StatusRun(size_t count) {
-  std::vector<StatusRecord> records(count);
-  for (size_t i = 0; i < count; ++i) {
-    std::memset(&records[i], 0, sizeof(records[i]));
-    records[i].time = MakeTime(2016, 3, 5, 7, 8, static_cast<uint16_t>(i));
-    records[i].speed = static_cast<uint16_t>(i * 3);
-  }
-  return records;
-}
-
-std::vector<CompactStatusRecord> CompactRun(size_t count) {
-  std::vector<CompactStatusRecord> records;
-  for (size_t i = 0; i < count; ++i) {
-    records.push_back(CompactSample(static_cast<uint16_t>(i), 3.5f + static_cast<float>(i)));
-  }
-  return records;
-}
-
-std::vector<PinfoRecord> People() {
-  PinfoRecord r;
-  std::memset(&r, 0, sizeof(r));
-  std::strcpy(r.pid, "P7");
-  r.kind = 1;
-  r.at = -1;
-  r.time = MakeTime(2016, 3, 5, 9, 0, 0);
-  return {r};
-}
-
-HeaderInfo Info(const char* bwc_id) {
-  HeaderInfo info;
-  std::memset(&info, 0, sizeof(info));
-  std::strcpy(info.terminalId, "T-9");
-  std::strcpy(info.bwcId, bwc_id);
-  return info;
-}
-
-bool WriteBus(const std::string& path, size_t records) {
-  const HeaderInfo info = Info("");
-  const std::vector<StatusRecord> status = StatusRun(records);
-  const std::vector<PinfoRecord> people = People();
-  const std::vector<AlarmRecord> alarms{Alarm(4)};
-  return ConvertBBKStructToBsonFile_Ex(&info, nullptr, &status, path.c_str(), &people, &alarms,
-                                       nullptr, nullptr);
-}
-
-bool WriteCamera(const std::string& path, size_t records) {
-  const HeaderInfo info = Info("CAM-1");
-  const std::vector<CompactStatusRecord> status = CompactRun(records);
-  const std::vector<BwcEventRecord> events{EventAt(MakeTime(2016, 3, 5, 7, 8, 1), 1)};
-  return ConvertBWCStructToBsonFile(&info, nullptr, &status, path.c_str(), &events, nullptr);
-}
-
-bool WriteStatus(const std::string& path, size_t records) {
-  const HeaderInfo info = Info("");
-  const std::vector<StatusRecord> status = StatusRun(records);
-  return ConvertBBKStructToBsonFile(nullptr, nullptr, &status, path.c_str(), &info);
-}
-
 bool AddPeople(const std::string& path) {
   static const char kJson[] = R"({"pinfo": [{"pid": "P8", "lgt": "2016-03-05 08:00:00"}]})";
   return SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(kJson), 0, 0, 0, 0, 0,
@@ -111,7 +46,9 @@ bool AddPeople(const std::string& path) {
 
 // The file every call finds when it writes over an existing one: a version
 // 1.0.2 file with status, people and a camera stream of 4 records.
-bool WriteSeed(const std::string& path) { return WriteBus(path, 2) && WriteCamera(path, 4); }
+bool WriteSeed(const std::string& path) {
+  return WriteBusFile(path, 2, true) && WriteCameraFile(path, "CAM-1", 4);
+}
 
 struct Writer {
   const char* name;
@@ -126,27 +63,27 @@ std::string WriteFailed(const std::string& path) { return "WriteJsonFile failed!
 
 std::vector<Writer> Writers() {
   return {
-      {"ConvertBBKStructToBsonFile", [](const std::string& p) { return WriteStatus(p, 3); },
+      {"ConvertBBKStructToBsonFile", [](const std::string& p) { return WriteStatusFile(p, 3); },
        &WriteFailed},
       {"ConvertBBKStructToBsonFileEx",
        [](const std::string& p) {
          const std::vector<StatusRecord> status = StatusRun(3);
-         std::vector<PinfoRecord> people = People();
+         std::vector<PinfoRecord> people{Login()};
          return ConvertBBKStructToBsonFileEx("T", nullptr, &status, p.c_str(), &people);
        },
        &WriteFailed},
       {"ConvertBBKStructToBsonFileEx1",
        [](const std::string& p) {
-         const HeaderInfo info = Info("");
+         const HeaderInfo info = TerminalInfo("");
          const std::vector<StatusRecord> status = StatusRun(3);
-         std::vector<PinfoRecord> people = People();
+         std::vector<PinfoRecord> people{Login()};
          return ConvertBBKStructToBsonFileEx1(&info, nullptr, status.data(), 3, people.data(), 1,
                                               p.c_str());
        },
        &WriteFailed},
       {"ConvertBBKStructToBsonFileEx2",
        [](const std::string& p) {
-         const HeaderInfo info = Info("");
+         const HeaderInfo info = TerminalInfo("");
          const std::vector<StatusRecord> status = StatusRun(3);
          const AlarmRecord alarm = Alarm(2);
          return ConvertBBKStructToBsonFileEx2(&info, nullptr, status.data(), 3, nullptr, 0,
@@ -154,22 +91,14 @@ std::vector<Writer> Writers() {
        },
        &WriteFailed},
       {"ConvertBBKStructToBsonFile_BWC",
-       [](const std::string& p) {
-         const HeaderInfo info = Info("");
-         const std::vector<StatusRecord> status = StatusRun(5);
-         const std::vector<PinfoRecord> people = People();
-         const std::vector<BwcEventRecord> events{EventAt(MakeTime(2016, 3, 5, 7, 8, 1), 2)};
-         const std::vector<ObdRecord> obd;
-         return ConvertBBKStructToBsonFile_BWC(&info, nullptr, &status, p.c_str(), &people, &events,
-                                               nullptr, &obd, nullptr, nullptr);
-       },
-       &WriteFailed},
-      {"ConvertBBKStructToBsonFile_Ex", [](const std::string& p) { return WriteBus(p, 6); },
-       &WriteFailed},
-      {"ConvertBWCStructToBsonFile", [](const std::string& p) { return WriteCamera(p, 7); },
-       &WriteFailed},
+       [](const std::string& p) { return WriteBusWithCameraFile(p, 5); }, &WriteFailed},
+      {"ConvertBBKStructToBsonFile_Ex",
+       [](const std::string& p) { return WriteBusFile(p, 6, true); }, &WriteFailed},
+      {"ConvertBWCStructToBsonFile",
+       [](const std::string& p) { return WriteCameraFile(p, "CAM-1", 7); }, &WriteFailed},
       {"ConvertBWCStructToBsonFile, stream not larger",
-       [](const std::string& p) { return WriteCamera(p, 1); }, &WriteFailed, true, false},
+       [](const std::string& p) { return WriteCameraFile(p, "CAM-1", 1); }, &WriteFailed, true,
+       false},
       {"SaveJsonFileBuffToBsonFile",
        [](const std::string& p) {
          const Bytes image(3000, 0x5A);
@@ -193,15 +122,6 @@ std::vector<Writer> Writers() {
   };
 }
 
-std::vector<std::string> Listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string LastLine(const LogCapture& log) {
   return log.lines().empty() ? std::string("<no line>") : log.lines().back();
 }
@@ -209,7 +129,7 @@ std::string LastLine(const LogCapture& log) {
 class WholeFileWritesTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir_.File(kFileName); }
-  std::vector<std::string> Names() const { return Listing(dir_.path().string()); }
+  std::vector<std::string> Names() const { return DirectoryNames(dir_.path()); }
 
   // Writes the seed at the path and returns its bytes.
   Bytes Seed() {
@@ -344,26 +264,6 @@ TEST_F(WholeFileWritesTest, SymbolicLinkTargetReplacesTheFileItNames) {
   }
 }
 
-// The account a privileged test process drops to, so that permission bits
-// bind it.
-constexpr uid_t kUnprivilegedId = 65534;
-constexpr int kCannotDropPrivileges = 77;
-
-// Runs check in a child process without privileges; its exit code.
-int RunUnprivileged(const std::function<bool()>& check) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
-      _exit(kCannotDropPrivileges);
-    }
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
 // Nothing can be made beside a file in a read-only directory: the file is
 // written in place, and left as it was by a call that keeps it.
 TEST_F(WholeFileWritesTest, ReadOnlyDirectoryIsWrittenInPlace) {
@@ -465,9 +365,9 @@ struct KilledWrite {
 // removes.
 TEST_F(WholeFileWritesTest, KilledWriterLeavesTheOldOrTheNewFile) {
   const KilledWrite kWrites[] = {
-      {"status file replaced", [](const std::string& p) { return WriteStatus(p, 40); },
-       [](const std::string& p, int i) { return WriteStatus(p, i % 2 == 0 ? 3 : 40); }, 2},
-      {"personnel streams added", [](const std::string& p) { return WriteBus(p, 2); },
+      {"status file replaced", [](const std::string& p) { return WriteStatusFile(p, 40); },
+       [](const std::string& p, int i) { return WriteStatusFile(p, i % 2 == 0 ? 3 : 40); }, 2},
+      {"personnel streams added", [](const std::string& p) { return WriteBusFile(p, 2, true); },
        [](const std::string& p, int) { return AddPeople(p); }, 18},
   };
   constexpr int kKills = 30;

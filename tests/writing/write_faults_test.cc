@@ -6,13 +6,10 @@
 #include <bbkconv/bbkconv.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,7 +17,8 @@
 
 #include "platform/file_faults.h"
 #include "tests/test_util.h"
-#include "tests/writing/record_samples.h"
+#include "tests/writing/scoped_faults.h"
+#include "tests/writing/small_files.h"
 
 namespace bbkconv_test {
 namespace {
@@ -30,82 +28,6 @@ using bbkconv::FileOperation;
 using Bytes = std::vector<uint8_t>;
 
 constexpr char kFileName[] = "day.bbk";
-
-// Installs a plan for its lifetime.
-class ScopedFaults {
- public:
-  explicit ScopedFaults(FileFaultPlan* plan) { bbkconv::SetFileFaultPlan(plan); }
-  ~ScopedFaults() { bbkconv::SetFileFaultPlan(nullptr); }
-  ScopedFaults(const ScopedFaults&) = delete;
-  ScopedFaults& operator=(const ScopedFaults&) = delete;
-};
-
-StatusRecord Status(uint16_t second) {
-  StatusRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.time = MakeTime(2016, 3, 5, 7, 8, second);
-  r.speed = static_cast<uint16_t>(second * 3);
-  return r;
-}
-
-std::vector<StatusRecord> StatusRun(size_t count) {
-  std::vector<StatusRecord> records;
-  for (size_t i = 0; i < count; ++i) records.push_back(Status(static_cast<uint16_t>(i)));
-  return records;
-}
-
-std::vector<CompactStatusRecord> CompactRun(size_t count) {
-  std::vector<CompactStatusRecord> records;
-  for (size_t i = 0; i < count; ++i) {
-    records.push_back(CompactSample(static_cast<uint16_t>(i), 3.5f + static_cast<float>(i)));
-  }
-  return records;
-}
-
-PinfoRecord Person() {
-  PinfoRecord r;
-  std::memset(&r, 0, sizeof(r));
-  std::strcpy(r.pid, "P7");
-  r.kind = 1;
-  r.at = -1;
-  r.time = MakeTime(2016, 3, 5, 9, 0, 0);
-  return r;
-}
-
-HeaderInfo Info(const char* bwc_id) {
-  HeaderInfo info;
-  std::memset(&info, 0, sizeof(info));
-  std::strcpy(info.terminalId, "T-9");
-  std::strcpy(info.bwcId, bwc_id);
-  return info;
-}
-
-bool WriteBus(const std::string& path, size_t records, bool with_people) {
-  const HeaderInfo info = Info("");
-  const std::vector<StatusRecord> status = StatusRun(records);
-  const std::vector<PinfoRecord> people =
-      with_people ? std::vector<PinfoRecord>{Person()} : std::vector<PinfoRecord>{};
-  const std::vector<AlarmRecord> alarms{Alarm(4)};
-  return ConvertBBKStructToBsonFile_Ex(&info, nullptr, &status, path.c_str(), &people, &alarms,
-                                       nullptr, nullptr);
-}
-
-bool WriteBusWithCamera(const std::string& path, size_t records) {
-  const HeaderInfo info = Info("");
-  const std::vector<StatusRecord> status = StatusRun(records);
-  const std::vector<PinfoRecord> people{Person()};
-  const std::vector<BwcEventRecord> events{EventAt(MakeTime(2016, 3, 5, 7, 8, 1), 2)};
-  const std::vector<ObdRecord> obd;
-  return ConvertBBKStructToBsonFile_BWC(&info, nullptr, &status, path.c_str(), &people, &events,
-                                        nullptr, &obd, nullptr, nullptr);
-}
-
-bool WriteCamera(const std::string& path, const char* bwc_id, size_t records) {
-  const HeaderInfo info = Info(bwc_id);
-  const std::vector<CompactStatusRecord> status = CompactRun(records);
-  const std::vector<BwcEventRecord> events{EventAt(MakeTime(2016, 3, 5, 7, 8, 1), 1)};
-  return ConvertBWCStructToBsonFile(&info, nullptr, &status, path.c_str(), &events, nullptr);
-}
 
 // One merging call into an existing file: make_existing writes the file the
 // call finds, merge is the call.
@@ -119,12 +41,6 @@ struct MergingWrite {
   const char* failed_line = "WriteJsonFile failed! ";
 };
 
-bool WriteStatusFile(const std::string& path) {
-  const HeaderInfo info = Info("");
-  const std::vector<StatusRecord> status = StatusRun(3);
-  return ConvertBBKStructToBsonFile(nullptr, nullptr, &status, path.c_str(), &info);
-}
-
 bool AddPeopleFromJson(const std::string& path) {
   static const char kJson[] =
       R"({"pinfo": [{"pid": "P7", "lgt": "2016-03-05 08:00:00", "lot": "2016-03-05 17:00:00"}]})";
@@ -134,32 +50,26 @@ bool AddPeopleFromJson(const std::string& path) {
 
 const MergingWrite kMergingWrites[] = {
     {"_Ex replaces the status stream",
-     [](const std::string& p) { return WriteBus(p, 2, false); },
-     [](const std::string& p) { return WriteBus(p, 6, false); }},
+     [](const std::string& p) { return WriteBusFile(p, 2, false); },
+     [](const std::string& p) { return WriteBusFile(p, 6, false); }},
     {"_Ex replaces the status stream and appends people",
-     [](const std::string& p) { return WriteBus(p, 2, false); },
-     [](const std::string& p) { return WriteBus(p, 6, true); }},
+     [](const std::string& p) { return WriteBusFile(p, 2, false); },
+     [](const std::string& p) { return WriteBusFile(p, 6, true); }},
     {"_BWC replaces the status stream, its people stream kept",
-     [](const std::string& p) { return WriteBusWithCamera(p, 2); },
-     [](const std::string& p) { return WriteBusWithCamera(p, 5); }},
+     [](const std::string& p) { return WriteBusWithCameraFile(p, 2); },
+     [](const std::string& p) { return WriteBusWithCameraFile(p, 5); }},
     {"camera writer appends a camera to a bus file",
-     [](const std::string& p) { return WriteBus(p, 2, true); },
-     [](const std::string& p) { return WriteCamera(p, "CAM-1", 3); }},
+     [](const std::string& p) { return WriteBusFile(p, 2, true); },
+     [](const std::string& p) { return WriteCameraFile(p, "CAM-1", 3); }},
     {"camera writer replaces its camera's stream",
-     [](const std::string& p) { return WriteCamera(p, "CAM-1", 1) && WriteCamera(p, "CAM-2", 1); },
-     [](const std::string& p) { return WriteCamera(p, "CAM-1", 4); }},
-    {"personnel JSON saved into a status file", &WriteStatusFile, &AddPeopleFromJson, nullptr,
+     [](const std::string& p) {
+       return WriteCameraFile(p, "CAM-1", 1) && WriteCameraFile(p, "CAM-2", 1);
+     },
+     [](const std::string& p) { return WriteCameraFile(p, "CAM-1", 4); }},
+    {"personnel JSON saved into a status file",
+     [](const std::string& p) { return WriteStatusFile(p, 3); }, &AddPeopleFromJson, nullptr,
      "SaveBsonFile add stream failed! "},
 };
-
-std::vector<std::string> Listing(const ScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // The number of bytes in which two files differ, a length difference
 // counted as that many bytes.
@@ -249,7 +159,8 @@ class WriteFaultsTest : public ::testing::Test {
     }
     *failed = !result;
     const Bytes now = ReadFileBytes(Path());
-    EXPECT_EQ(Listing(dir_), std::vector<std::string>{kFileName}) << "a temporary was left";
+    EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{kFileName})
+        << "a temporary was left";
     const std::string last = log.lines().empty() ? std::string() : log.lines().back();
     if (result) {
       if (write.ok_line != nullptr) {
@@ -349,7 +260,7 @@ TEST_F(WriteFaultsTest, FullDiskAtEveryStageLeavesTheFormerFile) {
 TEST_F(WriteFaultsTest, NewFileIsCompleteWhenReportedWritten) {
   {
     LogCapture quiet;
-    ASSERT_TRUE(WriteBus(Path(), 3, true));
+    ASSERT_TRUE(WriteBusFile(Path(), 3, true));
   }
   const Bytes complete = ReadFileBytes(Path());
   std::filesystem::remove(Path());
@@ -357,7 +268,7 @@ TEST_F(WriteFaultsTest, NewFileIsCompleteWhenReportedWritten) {
   {
     LogCapture quiet;
     ScopedFaults faults(&counting);
-    ASSERT_TRUE(WriteBus(Path(), 3, true));
+    ASSERT_TRUE(WriteBusFile(Path(), 3, true));
   }
   for (size_t k = 0; k < counting.performed.size(); ++k) {
     SCOPED_TRACE(std::string("failing operation ") + std::to_string(k) + " (" +
@@ -369,7 +280,7 @@ TEST_F(WriteFaultsTest, NewFileIsCompleteWhenReportedWritten) {
     bool result = false;
     {
       ScopedFaults faults(&plan);
-      result = WriteBus(Path(), 3, true);
+      result = WriteBusFile(Path(), 3, true);
     }
     if (result) {
       EXPECT_EQ(ReadFileBytes(Path()), complete);
@@ -378,28 +289,8 @@ TEST_F(WriteFaultsTest, NewFileIsCompleteWhenReportedWritten) {
       const std::string line = k == 0 ? "Open file failed!" : "WriteJsonFile failed! ";
       EXPECT_EQ(log.lines().back(), LogCapture::Line(line + Path()));
     }
-    EXPECT_LE(Listing(dir_).size(), 1u) << "a temporary was left";
+    EXPECT_LE(DirectoryNames(dir_.path()).size(), 1u) << "a temporary was left";
   }
-}
-
-// The account a privileged test process drops to, so that permission bits
-// bind it.
-constexpr uid_t kUnprivilegedId = 65534;
-constexpr int kCannotDropPrivileges = 77;
-
-// Runs check in a child process without privileges; its exit code.
-int RunUnprivileged(const std::function<bool()>& check) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (geteuid() == 0 && (setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
-      _exit(kCannotDropPrivileges);
-    }
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
 }
 
 struct ReadOnlyCase {
@@ -446,7 +337,7 @@ TEST_F(WriteFaultsTest, ReadOnlyFileIsRefusedAndReadOnlyDirectoryWrittenInPlace)
       if (code == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges";
       EXPECT_EQ(code, 0) << "the call must give its result with its log line";
       EXPECT_EQ(ReadFileBytes(Path()), c.written ? merged : old_file);
-      EXPECT_EQ(Listing(dir_), std::vector<std::string>{kFileName});
+      EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{kFileName});
     }
   }
 }
