@@ -21,6 +21,18 @@ Bytes BytesOf(const bson_t* doc) {
   return Bytes(data, data + doc->len);
 }
 
+// A stream document whose "bson" array holds record alone.
+Bytes StreamOf(const bson_t* record) {
+  bson_t records;
+  bson_t* stream = bson_new();
+  BSON_APPEND_ARRAY_BEGIN(stream, "bson", &records);
+  BSON_APPEND_DOCUMENT(&records, "0", record);
+  bson_append_array_end(stream, &records);
+  Bytes bytes = BytesOf(stream);
+  bson_destroy(stream);
+  return bytes;
+}
+
 Bytes FromJson(const char* json) {
   bson_error_t error;
   bson_t* doc = bson_new_from_json(reinterpret_cast<const uint8_t*>(json), -1, &error);
@@ -59,13 +71,7 @@ Bytes RecordHolding(const Bytes& nested, bson_type_t type) {
   } else {
     BSON_APPEND_DOCUMENT(record, "deep", &value);
   }
-  bson_t records;
-  bson_t* stream = bson_new();
-  BSON_APPEND_ARRAY_BEGIN(stream, "bson", &records);
-  BSON_APPEND_DOCUMENT(&records, "0", record);
-  bson_append_array_end(stream, &records);
-  Bytes bytes = BytesOf(stream);
-  bson_destroy(stream);
+  Bytes bytes = StreamOf(record);
   bson_destroy(record);
   return bytes;
 }
@@ -108,13 +114,7 @@ Bytes EveryTypeThenNested(const Bytes& nested) {
   BSON_APPEND_MAXKEY(record, "maxkey");
   BSON_APPEND_MINKEY(record, "minkey");
   BSON_APPEND_DOCUMENT(record, "deep", &value);
-  bson_t records;
-  bson_t* stream = bson_new();
-  BSON_APPEND_ARRAY_BEGIN(stream, "bson", &records);
-  BSON_APPEND_DOCUMENT(&records, "0", record);
-  bson_append_array_end(stream, &records);
-  Bytes bytes = BytesOf(stream);
-  bson_destroy(stream);
+  Bytes bytes = StreamOf(record);
   bson_destroy(record);
   bson_destroy(items);
   bson_destroy(scope);
