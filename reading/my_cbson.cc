@@ -8,6 +8,7 @@
 #include "platform/pause.h"
 #include "reading/bson_display.h"
 #include "reading/bson_nesting.h"
+#include "reading/element_stepper.h"
 #include "reading/enumeration_pacer.h"
 #include "reading/json_document.h"
 
@@ -209,23 +210,15 @@ template <typename Visit>
 bool CMyCBson::Enumerate(const char* name, const uint8_t* stop, Visit&& visit) const {
   DocumentBytes source;
   if (!FindEnumerationSource(name, &source)) return false;
-  if (!IsValidDeclaredSize(static_cast<int32_t>(source.size))) return false;
-  bson_iter_t iter;
-  if (!BeginElements(source, &iter)) return false;
+  ElementStepper stepper;
+  if (!stepper.Begin(source)) return false;
   EnumerationPacer pacer;
-  while (!StopRequested(stop) && bson_iter_next(&iter)) {
-    if (HoldsContainer(iter)) {
-      CMyCBson item(ContainerBytes(iter), nullptr);
-      visit(&item);
-    } else {
-      CMyCBson item(iter, source.data + bson_iter_offset(&iter));
-      visit(&item);
-    }
+  while (!StopRequested(stop) && stepper.Next(visit)) {
     if (pacer.CountElement()) PauseOneMillisecond();
   }
   // An element that runs past the source's end, or is malformed, ends the
   // enumeration before it is visited, and the result says so.
-  return !StoppedOnMalformedElement(iter);
+  return !stepper.StoppedOnMalformed();
 }
 
 bool CMyCBson::ForEach(const char* name, ForEachCallback callback, uintptr_t user,

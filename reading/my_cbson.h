@@ -60,6 +60,11 @@ class CMyCBson final : public CBson {
                  uintptr_t second) const override;
   bool ToString(std::string* out) const override;
 
+  // The document or array whose elements an enumeration of name visits;
+  // false when there is none (see ForEach). For readers that step through
+  // the elements themselves (reading/element_stepper.h).
+  bool FindEnumerationSource(const char* name, DocumentBytes* source) const;
+
   // The document of document mode, null in the other modes. The bytes stay
   // valid as long as the accessor does.
   const DocumentBytes* Document() const {
@@ -72,9 +77,6 @@ class CMyCBson final : public CBson {
   // The element a getter reads: the dotted lookup in document mode with a
   // name, the wrapped element in element mode with a null name.
   bool FindValue(const char* name, bson_iter_t* value) const;
-  // The document or array whose elements an enumeration visits; false when
-  // there is none (see ForEach).
-  bool FindEnumerationSource(const char* name, DocumentBytes* source) const;
   // Visits the elements of the enumeration source, each through a temporary
   // accessor on the stack, while the stop flag allows.
   template <typename Visit>

@@ -38,6 +38,21 @@ const std::set<std::string> kExports = {
     "getJsonFileBuffBWCinfo",
     "ConvertJsonBuffToBlackBoxStruct",
     "SetDebugOutputHandler",
+    // The C interface, include/bbkconv/bbk.h.
+    "bbk_code_string",
+    "bbk_version_string",
+    "bbk_version_number",
+    "bbk_free",
+    "bbk_file_open",
+    "bbk_file_open_image",
+    "bbk_file_close",
+    "bbk_file_header",
+    "bbk_file_stream_info",
+    "bbk_file_read_stream",
+    "bbk_time_to_seconds",
+    "bbk_status_cursor_open",
+    "bbk_status_cursor_next",
+    "bbk_status_cursor_close",
 };
 
 std::set<std::string> DefinedDynamicSymbols() {

@@ -1,0 +1,111 @@
+// What an open file handle answers: its header, its stream directory and a
+// stream's decompressed bytes.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "bbkconv/bbk.h"
+#include "capi/error.h"
+#include "capi/file_handle.h"
+#include "capi/host_memory.h"
+#include "container/file_format.h"
+
+namespace bbkconv {
+namespace {
+
+bool IsStreamIndex(const BlackBoxFile& file, int32_t index) {
+  return index >= 0 && index < file.stream_count && index < kMaxStreams;
+}
+
+CStatus NoSuchStream(const BlackBoxFile& file, int32_t index) {
+  return CStatus::Error(BBK_EINVAL, "stream index " + std::to_string(index) + " is not 0 to " +
+                                        std::to_string(file.stream_count - 1));
+}
+
+void FillHeader(const BlackBoxFile& file, bbk_header_t* out) {
+  std::memset(out, 0, sizeof(*out));
+  out->format_version = file.version.c_str();
+  out->date = file.date.c_str();
+  out->terminal_id = file.terid.c_str();
+  out->device_cmp = file.cmp.c_str();
+  out->device_lce = file.lce.c_str();
+  out->device_dbv = file.dbv.c_str();
+  out->device_dmcu = file.dmcu.c_str();
+  static_assert(sizeof(out->input_names) / sizeof(out->input_names[0]) == kInputCount,
+                "one name per input");
+  for (int i = 0; i < kInputCount; ++i) out->input_names[i] = file.io[i].c_str();
+  out->start_time_key = file.st;
+  out->end_time_key = file.et;
+  out->stream_count = file.stream_count;
+}
+
+void FillStreamInfo(const BlackBoxFile& file, int32_t index, bbk_stream_info_t* out) {
+  std::memset(out, 0, sizeof(*out));
+  out->kind = file.kind[index];
+  out->storage_type = file.ziptype;
+  out->camera_id = file.bwc_ids[index].c_str();
+  out->file_offset = file.spos[index];
+  out->stored_size = file.assize[index];
+  out->decoded_size = file.bsize[index];
+}
+
+CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
+                   size_t* out_size) {
+  if (!IsStreamIndex(file, index)) return NoSuchStream(file, index);
+  std::unique_ptr<uint8_t[]> decoded;
+  int32_t length = 0;
+  if (!file.ExtractStream(index, &decoded, &length)) {
+    return CStatus::Error(BBK_ECORRUPT,
+                          "stream " + std::to_string(index) + " (" +
+                              std::to_string(file.assize[index]) + " bytes at offset " +
+                              std::to_string(file.spos[index]) +
+                              ") cannot be decoded to its declared " +
+                              std::to_string(file.bsize[index]) + " bytes",
+                          index, file.spos[index]);
+  }
+  uint8_t* host = CopyToHostBuffer(decoded.get(), static_cast<size_t>(length));
+  if (host == nullptr) return CStatus::Error(BBK_ENOMEM, "out of memory for the stream's bytes");
+  *out_bytes = host;
+  *out_size = static_cast<size_t>(length);
+  return CStatus::Ok();
+}
+
+}  // namespace
+}  // namespace bbkconv
+
+using bbkconv::CStatus;
+
+extern "C" BBK_API int bbk_file_header(const bbk_file_t* file, bbk_header_t* out,
+                                       bbk_error_t* error) {
+  if (file == nullptr) return bbkconv::ReportNull("file", error);
+  if (out == nullptr) return bbkconv::ReportNull("out", error);
+  return bbkconv::RunAtBoundary(error, [&] {
+    bbkconv::FillHeader(file->container, out);
+    return CStatus::Ok();
+  });
+}
+
+extern "C" BBK_API int bbk_file_stream_info(const bbk_file_t* file, int32_t index,
+                                            bbk_stream_info_t* out, bbk_error_t* error) {
+  if (file == nullptr) return bbkconv::ReportNull("file", error);
+  if (out == nullptr) return bbkconv::ReportNull("out", error);
+  return bbkconv::RunAtBoundary(error, [&] {
+    if (!bbkconv::IsStreamIndex(file->container, index)) {
+      return bbkconv::NoSuchStream(file->container, index);
+    }
+    bbkconv::FillStreamInfo(file->container, index, out);
+    return CStatus::Ok();
+  });
+}
+
+extern "C" BBK_API int bbk_file_read_stream(const bbk_file_t* file, int32_t index,
+                                            uint8_t** out_bytes, size_t* out_size,
+                                            bbk_error_t* error) {
+  if (file == nullptr) return bbkconv::ReportNull("file", error);
+  if (out_bytes == nullptr) return bbkconv::ReportNull("out_bytes", error);
+  if (out_size == nullptr) return bbkconv::ReportNull("out_size", error);
+  return bbkconv::RunAtBoundary(error, [&] {
+    return bbkconv::ReadStream(file->container, index, out_bytes, out_size);
+  });
+}

@@ -1,0 +1,329 @@
+/* The C interface of bbkconv, reading side: opening a black-box file, its
+ * header and stream directory, a stream's decompressed bytes, and the status
+ * records of a file through a cursor.
+ *
+ * Conventions. Every function but the version, time and release helpers
+ * returns a bbk_code_t: BBK_OK (0) on success, a documented non-error value
+ * (BBK_DONE, BBK_STOPPED) where it says so, or an error code. The last
+ * argument of such a function is a bbk_error_t* that may be NULL; when given,
+ * it is filled on every error and set to BBK_OK with an empty message on
+ * success. Out pointers are written only on success.
+ *
+ * Threads. The library keeps no process-wide state: any number of handles
+ * may be used on any number of threads. A bbk_file_t is read-only once
+ * opened, so any number of threads may call the functions taking a
+ * const bbk_file_t* on one handle at once. A bbk_status_cursor_t belongs to
+ * one thread at a time; it may move between threads between calls.
+ *
+ * Growth. The output structs keep their size; fields are added in place of
+ * their reserved bytes, which the library sets to zero. The options struct
+ * starts with its own size, set by BBK_READ_OPTIONS_INIT.
+ *
+ * Diagnostics. The container routines below this interface still emit the
+ * lines of the legacy debug-output handler when one is set.
+ */
+#ifndef BBKCONV_BBK_H_
+#define BBKCONV_BBK_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define BBK_API __attribute__((visibility("default")))
+#else
+#define BBK_API
+#endif
+
+/* Version of the library these declarations belong to. */
+#define BBK_VERSION_MAJOR 0
+#define BBK_VERSION_MINOR 1
+#define BBK_VERSION_PATCH 0
+/* MAJOR * 10000 + MINOR * 100 + PATCH. */
+#define BBK_VERSION_NUMBER \
+  (BBK_VERSION_MAJOR * 10000 + BBK_VERSION_MINOR * 100 + BBK_VERSION_PATCH)
+
+/* Result codes. The numbers are frozen. */
+typedef enum bbk_code_t {
+  BBK_OK = 0,
+  BBK_DONE = 1,        /* a cursor has handed out its last record */
+  BBK_STOPPED = 2,     /* the host's stop flag ended a cursor */
+  BBK_EINVAL = -1,     /* a NULL handle or out pointer, or an argument out of range */
+  BBK_ENOMEM = -2,     /* an allocation failed */
+  BBK_EIO = -3,        /* the file could not be opened or read */
+  BBK_EFORMAT = -4,    /* not a black-box file: the header cannot be read, or its
+                          directory names bytes outside the file (a truncated file) */
+  BBK_ECORRUPT = -5,   /* a stream's bytes cannot be decoded */
+  BBK_ENOTFOUND = -6,  /* the file has no stream of the kind asked for */
+  BBK_EUNSUPPORTED = -7, /* the stream's storage type holds no BSON documents */
+  BBK_EINTERNAL = -8   /* an unexpected failure inside the library */
+} bbk_code_t;
+
+#define BBK_ERROR_MESSAGE_SIZE 256
+
+/* An error, owned and allocated by the caller (usually on its stack). */
+typedef struct bbk_error_t {
+  int32_t code;         /* a bbk_code_t */
+  int32_t stream_index; /* the stream the error concerns, or -1 */
+  int64_t file_offset;  /* the byte offset in the file it concerns, or -1 */
+  char message[BBK_ERROR_MESSAGE_SIZE]; /* NUL-terminated English text */
+} bbk_error_t;
+
+/* A short constant English name of code ("BBK_EIO: input/output error");
+ * "unknown code" for any other value. The text is static; never free it.
+ * Any thread. */
+BBK_API const char* bbk_code_string(int code);
+
+/* The library's version text, "MAJOR.MINOR.PATCH", static; never free it.
+ * Compare with BBK_VERSION_* to detect a header/library mismatch. Any
+ * thread. */
+BBK_API const char* bbk_version_string(void);
+/* The library's BBK_VERSION_NUMBER. Any thread. */
+BBK_API uint32_t bbk_version_number(void);
+
+/* Releases memory the library allocated for the host (bbk_file_read_stream).
+ * NULL is allowed. Any thread. */
+BBK_API void bbk_free(void* memory);
+
+/* ---- Files ------------------------------------------------------------ */
+
+typedef struct bbk_file_t bbk_file_t;
+
+/* How bbk_file_open_image treats the host's bytes. */
+typedef enum bbk_image_mode_t {
+  /* The host keeps the bytes alive and unchanged until bbk_file_close; the
+   * library may read them in place. */
+  BBK_IMAGE_BORROW = 0,
+  /* The library copies the bytes before returning; the host may free them
+   * at once. */
+  BBK_IMAGE_COPY = 1
+} bbk_image_mode_t;
+
+/* Reads the file at path whole and parses its header and stream directory.
+ * On success *out is a new handle owned by the caller, released with
+ * bbk_file_close. Errors: BBK_EINVAL (NULL path or out), BBK_EIO (cannot be
+ * opened or read; the message names the path and the system's reason),
+ * BBK_EFORMAT (not a black-box file, or truncated), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_file_open(const char* path, bbk_file_t** out, bbk_error_t* error);
+
+/* As bbk_file_open over size bytes of a file image in memory; mode is a
+ * bbk_image_mode_t. Errors: BBK_EINVAL (NULL bytes or out, size 0 or above
+ * 2^31 - 1, an unknown mode), BBK_EFORMAT, BBK_ENOMEM. Any thread. */
+BBK_API int bbk_file_open_image(const void* bytes, size_t size, int mode, bbk_file_t** out,
+                                bbk_error_t* error);
+
+/* Releases a handle and everything it owns; NULL is allowed.
+ * REQUIRES: no cursor opened on the file is still open, and no other thread
+ * is using the handle. */
+BBK_API void bbk_file_close(bbk_file_t* file);
+
+/* The header of a file. The texts are NUL-terminated byte strings, never
+ * NULL (empty when the file has none), owned by the handle and valid until
+ * bbk_file_close. */
+typedef struct bbk_header_t {
+  const char* format_version; /* "1.0.0", "1.0.1", "1.0.2" or "1.1.0" */
+  const char* date;           /* the day's date text as stored */
+  const char* terminal_id;    /* the recorder's id */
+  /* The device texts; versions 1.0.2 and 1.1.0 only, else empty. */
+  const char* device_cmp;
+  const char* device_lce;
+  const char* device_dbv;
+  const char* device_dmcu;
+  const char* input_names[9]; /* inputs 1 to 9; versions 1.0.2 and 1.1.0 only */
+  /* Time keys (hour * 10000 + minute * 100 + second) at which the data
+   * begins and ends; 0 when unset. Versions 1.0.2 and 1.1.0 only. */
+  int32_t start_time_key;
+  int32_t end_time_key;
+  int32_t stream_count;
+  int32_t reserved_int[5];
+  const void* reserved_ptr[4];
+} bbk_header_t;
+
+/* Fills *out with the header of file. Errors: BBK_EINVAL. Any thread. */
+BBK_API int bbk_file_header(const bbk_file_t* file, bbk_header_t* out, bbk_error_t* error);
+
+/* The kind of a stream: the number the directory stores. */
+typedef enum bbk_stream_kind_t {
+  BBK_STREAM_UNNAMED = 0,   /* the one stream of a version 1.0.0 file */
+  BBK_STREAM_STATUS = 1,    /* the recorder's status records and what they carry */
+  BBK_STREAM_PERSONNEL = 2, /* personnel records */
+  BBK_STREAM_CAMERA = 3     /* a body-worn camera's records; see camera_id */
+} bbk_stream_kind_t;
+
+/* How a stream is stored: the number the header stores. All streams of a
+ * file share one storage type. */
+typedef enum bbk_storage_t {
+  BBK_STORAGE_RAW = 0,
+  BBK_STORAGE_RAW_WITH_NUL = 1,
+  BBK_STORAGE_GZIP = 2,
+  BBK_STORAGE_BASE64_GZIP = 3,
+  BBK_STORAGE_RAW_BSON = 4,
+  BBK_STORAGE_GZIP_BSON = 5,
+  BBK_STORAGE_BASE64_GZIP_BSON = 6
+} bbk_storage_t;
+
+typedef struct bbk_stream_info_t {
+  int32_t kind;             /* a bbk_stream_kind_t, or any other stored number */
+  int32_t storage_type;     /* a bbk_storage_t */
+  const char* camera_id;    /* the camera's id; empty when none. Owned by the handle */
+  int64_t file_offset;      /* offset in the file of the stream's first stored byte */
+  int64_t stored_size;      /* bytes stored in the file */
+  int64_t decoded_size;     /* bytes after decompression, as the directory says */
+  int64_t reserved[4];
+} bbk_stream_info_t;
+
+/* Fills *out with the directory entry of stream index, 0 <= index <
+ * stream_count. Errors: BBK_EINVAL (NULL, index out of range). Any thread. */
+BBK_API int bbk_file_stream_info(const bbk_file_t* file, int32_t index, bbk_stream_info_t* out,
+                                 bbk_error_t* error);
+
+/* Decompresses stream index into a new buffer of *out_size bytes in
+ * *out_bytes, which the caller releases with bbk_free; one NUL byte follows
+ * the *out_size bytes and is not counted. Storage type 1 counts the NUL it
+ * adds. Errors: BBK_EINVAL (NULL, index out of range), BBK_ECORRUPT (the
+ * stored bytes cannot be decoded; stream_index and file_offset name the
+ * stream), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_file_read_stream(const bbk_file_t* file, int32_t index, uint8_t** out_bytes,
+                                 size_t* out_size, bbk_error_t* error);
+
+/* ---- Time ------------------------------------------------------------- */
+
+/* A calendar time as the recorder stored it. The recorder's time carries no
+ * time zone; it is the recorder's local clock. */
+typedef struct bbk_time_t {
+  uint16_t year;
+  uint16_t month;  /* 1 to 12 */
+  uint16_t day;    /* 1 to 31 */
+  uint16_t hour;   /* 0 to 23 */
+  uint16_t minute; /* 0 to 59 */
+  uint16_t second; /* 0 to 59 */
+  uint16_t millisecond;
+  uint16_t reserved;
+} bbk_time_t;
+
+/* The value bbk_time_to_seconds returns for a NULL time or a month outside
+ * 1 to 12. */
+#define BBK_TIME_INVALID INT64_MIN
+
+/* Seconds since 1970-01-01 00:00:00, reading the fields as if they were UTC
+ * (the recorder's time has no zone, so this is a key for ordering and
+ * differences, not an instant), milliseconds ignored. No other field is
+ * range-checked. Any thread. */
+BBK_API int64_t bbk_time_to_seconds(const bbk_time_t* time);
+
+/* ---- Status records --------------------------------------------------- */
+
+typedef struct bbk_status_cursor_t bbk_status_cursor_t;
+
+/* One range of the time-of-day filter, both ends included; time keys are
+ * hour * 10000 + minute * 100 + second, the date takes no part. */
+typedef struct bbk_time_range_t {
+  int32_t start_time_key;
+  int32_t end_time_key;
+} bbk_time_range_t;
+
+/* Called after each status document the cursor visits with the fraction of
+ * the stream's documents visited so far, 0 < fraction <= 1.0, and once with
+ * 1.0 when the cursor reaches the end. Runs on the thread calling
+ * bbk_status_cursor_next; must not call into the same cursor. */
+typedef void (*bbk_progress_fn)(double fraction, void* user);
+
+typedef struct bbk_read_options_t {
+  size_t struct_size; /* sizeof(bbk_read_options_t); set by BBK_READ_OPTIONS_INIT */
+  /* The time-of-day filter: a record is handed out when some range holds
+   * its time key; no ranges (count 0) admit every record. The ranges are
+   * copied when the cursor opens. */
+  const bbk_time_range_t* time_ranges;
+  size_t time_range_count;
+  /* When not NULL: a host byte read before each document; once it is not
+   * zero, bbk_status_cursor_next returns BBK_STOPPED. It may be set from
+   * another thread and must stay valid until the cursor is closed. */
+  const volatile uint8_t* stop_flag;
+  bbk_progress_fn progress; /* may be NULL */
+  void* progress_user;      /* handed to progress unchanged */
+  const void* reserved[4];
+} bbk_read_options_t;
+
+#define BBK_READ_OPTIONS_INIT {sizeof(bbk_read_options_t), NULL, 0, NULL, NULL, NULL, {NULL}}
+
+/* One status sample. Validity flags are 0 (absent) or 1; a field whose flag
+ * is 0 is zero. */
+typedef struct bbk_status_t {
+  bbk_time_t time;
+  uint8_t position_valid;      /* latitude, longitude, speed and course were recorded */
+  uint8_t voltage_valid;
+  uint8_t temperature_inside_valid;
+  uint8_t temperature_outside_valid;
+  uint8_t gsensor_valid;
+  uint8_t inputs_valid;        /* the input levels were recorded */
+  uint8_t cspeed_valid;
+  uint8_t cspeed_from_bus;     /* 1 when the record carries a vehicle-bus speed */
+  double latitude_deg;
+  double longitude_deg;
+  double speed_kmh;
+  double course_deg;           /* heading, 0 to 359, clockwise from north */
+  double voltage_v;            /* supply voltage */
+  double temperature_inside_c; /* inside the recorder */
+  double temperature_outside_c;
+  double gsensor_x_g;          /* acceleration along each axis, in g */
+  double gsensor_y_g;
+  double gsensor_z_g;
+  double cspeed_kmh;           /* the sample's second speed value (key "cspeed") */
+  char input_names[9][16];     /* inputs 1 to 9, NUL-terminated; names only in alarm */
+  uint8_t input_level[9];      /* inputs 1 to 9 */
+  uint8_t input_alarm_level[9]; /* input i is in alarm when its level equals this */
+  uint8_t reserved_flags[6];
+  uint32_t alarm_bits;         /* bit j (0 to 12): alarm j active */
+  /* Vehicle bus. bus_valid is 1 when the record carries the bus unit's
+   * speed; every other bus field is zero when the record does not carry it. */
+  uint8_t bus_valid;
+  uint8_t bus_unit_speed;      /* the bus unit's speed value */
+  uint8_t bus_tacho_link;
+  uint8_t bus_brake;
+  uint8_t bus_headlight;
+  uint8_t bus_signal_left;
+  uint8_t bus_signal_right;
+  uint8_t bus_key_position;    /* 0 to 127 */
+  uint8_t bus_key_valid;
+  uint8_t bus_odometer_valid;
+  uint8_t reserved_bus[6];
+  uint16_t bus_speed;          /* the bus's speed value, as the bus reports it */
+  uint16_t bus_odometer_short; /* the trip odometer, as the bus reports it */
+  uint32_t bus_odometer;       /* the whole odometer, 0 to 2^31 - 1, as the bus reports it */
+  uint8_t reserved[64];
+} bbk_status_t;
+
+/* Opens a cursor over the status records of file's status stream (the
+ * first stream of kind BBK_STREAM_STATUS without a camera id, decompressed
+ * once here). options may be NULL (every record, no stop flag, no progress).
+ * *out is a new cursor owned by the caller, released with
+ * bbk_status_cursor_close. REQUIRES: file stays open until the cursor is
+ * closed. Errors: BBK_EINVAL (NULL file or out, options->struct_size too
+ * small, ranges NULL with a count), BBK_ENOTFOUND (no status stream),
+ * BBK_EUNSUPPORTED (storage without BSON), BBK_ECORRUPT (the stream cannot be
+ * decoded, or holds no whole document), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_status_cursor_open(const bbk_file_t* file, const bbk_read_options_t* options,
+                                   bbk_status_cursor_t** out, bbk_error_t* error);
+
+/* Decodes the stream's documents until one yields a record the filter
+ * admits, and writes it to *out: BBK_OK. BBK_DONE when no document is left
+ * (and after that on every call), BBK_STOPPED when the stop flag is set (on
+ * every later call too). The records, in order, are those the legacy
+ * ConvertJsonFileToBBkStructEx returns for the same file and ranges.
+ * Errors: BBK_EINVAL, BBK_ECORRUPT (a malformed document ends the stream;
+ * the records before it were handed out), BBK_ENOMEM. One thread at a time
+ * per cursor. */
+BBK_API int bbk_status_cursor_next(bbk_status_cursor_t* cursor, bbk_status_t* out,
+                                   bbk_error_t* error);
+
+/* Releases a cursor and the decompressed stream it holds; NULL is allowed. */
+BBK_API void bbk_status_cursor_close(bbk_status_cursor_t* cursor);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BBKCONV_BBK_H_ */
