@@ -85,8 +85,9 @@ void ExpectSameRecord(const StatusRecord& r, const bbk_status_t& c) {
   EXPECT_EQ(c.time.second, r.time.wSecond);
   EXPECT_EQ(c.time.millisecond, r.time.wMilliseconds);
   EXPECT_EQ(c.position_valid, r.gpsValid);
-  EXPECT_EQ(c.longitude_deg, r.gps0);
-  EXPECT_EQ(c.latitude_deg, r.gps1);
+  // Copies: the packed record's doubles are not aligned for a reference.
+  EXPECT_EQ(c.longitude_deg, double{r.gps0});
+  EXPECT_EQ(c.latitude_deg, double{r.gps1});
   EXPECT_EQ(c.speed_kmh, r.speed);
   EXPECT_EQ(c.course_deg, r.direction);
   EXPECT_EQ(c.cspeed_valid, r.cspeedValid);
