@@ -15,11 +15,6 @@ namespace {
 
 constexpr char kStatusArray[] = "bson";
 
-bool HoldsBsonDocuments(int32_t ziptype) {
-  return ziptype == kStorageRawBson || ziptype == kStorageGzipBson ||
-         ziptype == kStorageBase64GzipBson;
-}
-
 // The last-time guard carries over between a thread's legacy calls; a
 // cursor's records depend on nothing but its file and options, so the guard
 // is off while the cursor decodes and as it was afterwards.
@@ -63,7 +58,7 @@ CStatus StatusCursor::Open(const BlackBoxFile& file, const bbk_read_options_t* o
   stream_index_ = file.FindStream(kStreamKindBbk, std::string());
   if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no status stream");
   const int64_t offset = file.spos[stream_index_];
-  if (!HoldsBsonDocuments(file.ziptype)) {
+  if (!IsBsonStorage(file.ziptype)) {
     return CStatus::Error(BBK_EUNSUPPORTED,
                           "storage type " + std::to_string(file.ziptype) + " holds no BSON documents",
                           stream_index_, offset);

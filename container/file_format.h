@@ -51,6 +51,11 @@ constexpr int32_t kStorageRawBson = 4;
 constexpr int32_t kStorageGzipBson = 5;
 constexpr int32_t kStorageBase64GzipBson = 6;
 
+// True for the storage types whose streams hold BSON documents (4, 5, 6).
+constexpr bool IsBsonStorage(int32_t ziptype) {
+  return ziptype >= kStorageRawBson && ziptype <= kStorageBase64GzipBson;
+}
+
 // Format versions.
 constexpr char kVersion100[] = "1.0.0";
 constexpr char kVersion101[] = "1.0.1";

@@ -57,7 +57,7 @@ bool ExtractLogged(const BlackBoxFile& file, int32_t index, ExtractedStream* out
 }
 
 bool HasBsonStorage(const BlackBoxFile& file) {
-  if (file.ziptype >= kStorageRawBson && file.ziptype <= kStorageBase64GzipBson) return true;
+  if (IsBsonStorage(file.ziptype)) return true;
   LogLine(kOnlyBson);
   return false;
 }

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int32_t kMinDocumentSize = 5;
 
-bool HoldsBson(int32_t ziptype) {
-  return ziptype == kStorageRawBson || ziptype == kStorageGzipBson ||
-         ziptype == kStorageBase64GzipBson;
-}
-
 }  // namespace
 
 const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
@@ -22,7 +17,7 @@ const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinf
 bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* error,
                           int64_t* offset) {
   *offset = 0;
-  if (!HoldsBson(file.ziptype)) {
+  if (!IsBsonStorage(file.ziptype)) {
     *error = "storage type " + std::to_string(file.ziptype) + " holds no BSON document";
     return false;
   }
