@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include "platform/civil_date.h"
+
 namespace bbkconv {
 namespace {
 
@@ -50,19 +52,11 @@ CivilTime CivilFromSeconds(int64_t seconds) {
     rest += 86400;
     --days;
   }
-  // Days to civil date in the proleptic Gregorian calendar, by 400-year eras.
-  const int64_t z = days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t day_of_era = z - era * 146097;
-  const int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const int64_t month_index = (5 * day_of_year + 2) / 153;
+  const CivilDate date = CivilFromDays(days);
   CivilTime time;
-  time.day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
-  time.month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
-  time.year = static_cast<int>(year_of_era + era * 400 + (time.month <= 2 ? 1 : 0));
+  time.day = date.day;
+  time.month = date.month;
+  time.year = static_cast<int>(date.year);
   time.hour = static_cast<int>(rest / 3600);
   time.minute = static_cast<int>(rest % 3600 / 60);
   time.second = static_cast<int>(rest % 60);
