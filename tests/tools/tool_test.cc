@@ -604,16 +604,22 @@ TEST_F(ToolTest, KilledWhileReadingStandardInputLeavesNoTemporary) {
   }
   close(input[0]);
   ASSERT_EQ(write(input[1], "BBK", 3), 3);
-  // The tool blocks reading the rest of standard input once its copy is open.
+  // The tool blocks reading the rest of standard input once its copy is
+  // open. Where the file system has no unnamed files the copy has a name
+  // for a moment, so wait for the state the tool blocks in: a copy held
+  // open and no name left in the directory.
+  const auto holds_unnamed_copy = [&] {
+    return HoldsFileIn(child, tmp) && std::filesystem::is_empty(tmp);
+  };
   bool holding = false;
-  for (int i = 0; i < 1000 && !(holding = HoldsFileIn(child, tmp)); ++i) {
+  for (int i = 0; i < 1000 && !(holding = holds_unnamed_copy()); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
   close(input[1]);
-  ASSERT_TRUE(holding) << "the tool never opened its copy of standard input";
+  ASSERT_TRUE(holding) << "the tool never held an unnamed copy of standard input";
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
