@@ -322,6 +322,12 @@ BBK_API int bbk_status_cursor_next(bbk_status_cursor_t* cursor, bbk_status_t* ou
 /* Releases a cursor and the decompressed stream it holds; NULL is allowed. */
 BBK_API void bbk_status_cursor_close(bbk_status_cursor_t* cursor);
 
+/* ---- Record families -------------------------------------------------- */
+
+/* ---- Validation ------------------------------------------------------- */
+
+/* ---- Writing ---------------------------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif
