@@ -6,7 +6,7 @@
 #include "capi/status_mapping.h"
 #include "container/file_format.h"
 #include "reading/decoding_state.h"
-#include "reading/my_cbson.h"
+#include "document/my_cbson.h"
 #include "reading/status_decoder.h"
 #include "reading/stream_drivers.h"
 

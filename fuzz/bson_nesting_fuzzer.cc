@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/le_coding.h"
-#include "reading/bson_nesting.h"
+#include "document/bson_nesting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <bson/bson.h>
 
 #include "platform/le_coding.h"
-#include "reading/bson_nesting.h"
+#include "document/bson_nesting.h"
 
 namespace bbkconv_fuzz {
 namespace {

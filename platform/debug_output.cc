@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bbkconv/debug_output.h"
-
 namespace bbkconv {
 namespace {
 
@@ -43,9 +41,8 @@ void EmitDebugOutput(const std::string& text) {
   g_handler.load(std::memory_order_acquire)(text.c_str());
 }
 
-}  // namespace bbkconv
-
-BBKCONV_API void SetDebugOutputHandler(DebugOutputHandler handler) {
-  bbkconv::g_handler.store(handler != nullptr ? handler : bbkconv::DefaultHandler(),
-                           std::memory_order_release);
+void SetDebugOutput(DebugOutputHandler handler) {
+  g_handler.store(handler != nullptr ? handler : DefaultHandler(), std::memory_order_release);
 }
+
+}  // namespace bbkconv

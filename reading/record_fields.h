@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "bbkconv/cbson.h"
-#include "reading/bson_view.h"
-#include "reading/element_slots.h"
-#include "reading/my_cbson.h"
-#include "reading/name_table.h"
+#include "document/bson_view.h"
+#include "document/element_slots.h"
+#include "document/my_cbson.h"
+#include "document/name_table.h"
 
 namespace bbkconv {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "reading/my_cbson.h"
-#include "reading/name_table.h"
+#include "document/my_cbson.h"
+#include "document/name_table.h"
 #include "records/status_encoder.h"
 
 namespace bbkconv {

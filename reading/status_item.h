@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "bbkconv/cbson.h"
-#include "reading/bson_view.h"
-#include "reading/element_slots.h"
+#include "document/bson_view.h"
+#include "document/element_slots.h"
 
 namespace bbkconv {
 

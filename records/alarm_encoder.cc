@@ -1,6 +1,6 @@
 #include "records/alarm_encoder.h"
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "records/fixed_text.h"
 #include "records/time_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "records/time_text.h"
 
 namespace bbkconv {

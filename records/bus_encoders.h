@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bbkconv/bus_records.h"
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 
 namespace bbkconv {
 

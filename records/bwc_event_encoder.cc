@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "records/fixed_text.h"
 #include "records/time_text.h"
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "bbkconv/bwc_event_record.h"
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 
 namespace bbkconv {
 

@@ -27,7 +27,7 @@
 #include <cstddef>
 
 #include "bbkconv/pinfo_record.h"
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 
 namespace bbkconv {
 

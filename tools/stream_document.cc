@@ -1,7 +1,7 @@
 #include "tools/stream_document.h"
 
 #include "platform/le_coding.h"
-#include "reading/bson_nesting.h"
+#include "document/bson_nesting.h"
 #include "tools/diagnostics.h"
 
 namespace bbkconv {

@@ -12,7 +12,7 @@
 
 #include "container/gzip_codec.h"
 #include "container/header_reader.h"
-#include "reading/bson_nesting.h"
+#include "document/bson_nesting.h"
 #include "tools/commands.h"
 #include "tools/day_reader.h"
 #include "tools/input_file.h"

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "records/bson_document.h"
-#include "records/document_buffer.h"
+#include "document/bson_document.h"
+#include "document/document_buffer.h"
 
 namespace bbkconv {
 

@@ -5,7 +5,7 @@
 #include "records/alarm_encoder.h"
 #include "records/bus_encoders.h"
 #include "records/bwc_event_encoder.h"
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 #include "writing/once_placement.h"
 
 namespace bbkconv {

@@ -20,7 +20,7 @@
 
 #include <json/value.h>
 
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 
 namespace bbkconv {
 

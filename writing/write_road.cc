@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "container/stream_replace.h"
-#include "records/document_buffer.h"
+#include "document/document_buffer.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
 #include "writing/stream_compressor.h"

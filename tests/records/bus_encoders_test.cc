@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "tests/records/document_test_util.h"
 #include "tests/test_util.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "tests/records/document_test_util.h"
 
 namespace bbkconv {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/bson_document.h"
+#include "document/bson_document.h"
 #include "tests/records/document_test_util.h"
 
 namespace bbkconv {
