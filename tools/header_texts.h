@@ -1,5 +1,5 @@
-// Filling the host's HeaderInfo for the library's writers from texts the
-// tool holds: a loaded file's header, or names given on the command line.
+// Filling the host's HeaderInfo for the library's writers from a loaded
+// file's header.
 #ifndef BBKCONV_TOOLS_HEADER_TEXTS_H_
 #define BBKCONV_TOOLS_HEADER_TEXTS_H_
 
