@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "tools/diagnostics.h"
+#include "diagnostics.h"
 
 namespace CLI {
 class App;

@@ -1,4 +1,4 @@
-#include "tools/csv_columns.h"
+#include "csv_columns.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "tools/csv_reader.h"
+#include "csv_reader.h"
 
 #include <cstring>
 
-#include "tools/csv_columns.h"
+#include "csv_columns.h"
 
 namespace bbkconv {
 namespace tools {

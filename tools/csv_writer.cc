@@ -1,9 +1,9 @@
-#include "tools/csv_writer.h"
+#include "csv_writer.h"
 
 #include <string>
 
-#include "tools/csv_columns.h"
-#include "tools/text_escape.h"
+#include "csv_columns.h"
+#include "text_escape.h"
 
 namespace bbkconv {
 namespace tools {

@@ -1,14 +1,13 @@
-#include "tools/day_reader.h"
+#include "day_reader.h"
 
 #include <cstring>
 #include <memory>
 
-#include "bbkconv/cbson.h"
 #include "bbkconv/read_exports.h"
-#include "reading/bwc_event_decoder.h"
-#include "reading/decoding_state.h"
-#include "tools/progress_bar.h"
-#include "tools/stream_document.h"
+#include "main_stream_events.h"
+#include "progress_bar.h"
+#include "stream_document.h"
+#include "time_text.h"
 
 namespace bbkconv {
 namespace tools {
@@ -26,34 +25,10 @@ void KeepOnly(std::vector<Record>* records, Keep keep) {
   records->swap(kept);
 }
 
-// The main stream's camera events stand in its first status document; the
-// status export does not return them, so they are read through the
-// library's accessor and event decoder.
-void ReadMainStreamEvents(const StreamDocument& stream, std::vector<BwcEventRecord>* events) {
-  std::unique_ptr<CBson> accessor(CreateBson());
-  if (accessor == nullptr || !accessor->LoadBuffer(bson_get_data(stream.document()), 0)) return;
-  uint8_t stop = 0;
-  struct FirstItem {
-    std::vector<BwcEventRecord>* events;
-    uint8_t* stop;
-  } first{events, &stop};
-  accessor->ForEach(
-      "bson",
-      [](CBson* item, uintptr_t user) {
-        auto* context = reinterpret_cast<FirstItem*>(user);
-        if (item->HasField("bwcevent")) {
-          item->ForEach("bwcevent", &DecodeBwcEventItem,
-                        reinterpret_cast<uintptr_t>(context->events), nullptr);
-        }
-        *context->stop = 1;
-      },
-      reinterpret_cast<uintptr_t>(&first), &stop);
-}
-
 // The read exports stop quietly at a damaged document and report what they
 // decoded until then; the stream is checked first, so that a damaged day is
 // never taken for a shorter one.
-bool LoadCheckedStream(const BlackBoxFile& file, int32_t index, const std::string& shown,
+bool LoadCheckedStream(const DayFile& file, int32_t index, const std::string& shown,
                        StreamDocument* stream, std::string* error) {
   int64_t offset = 0;
   if (stream->Load(file, index, error, &offset)) return true;
@@ -98,14 +73,23 @@ bool AlarmTouches(const TimeWindow& window, const AlarmRecord& a) {
 
 }  // namespace
 
-bool LoadDirectory(const std::string& path, const std::string& shown, BlackBoxFile* file,
-                   std::string* error) {
-  TakeLibraryMessages();
-  if (!file->LoadFile(path.c_str())) {
-    *error = WithLibraryReason(shown + ": not a readable black-box file");
+bool LoadDirectory(const std::string& path, const std::string& shown, DayFile* file,
+                   std::string* error, std::vector<uint8_t>* image) {
+  const std::string unreadable = shown + ": not a readable black-box file";
+  std::vector<uint8_t> own;
+  std::vector<uint8_t>* bytes = image != nullptr ? image : &own;
+  std::string reason;
+  if (!ReadFileImage(path, bytes, &reason)) {
+    *error = unreadable + ": " + OneLine(reason);
     return false;
   }
-  if (file->stream_count <= 0) {
+  TakeLibraryMessages();
+  if (!file->Open(*bytes, &reason)) {
+    *error = WithLibraryReason(unreadable);
+    if (*error == unreadable && !reason.empty()) *error += ": " + OneLine(reason);
+    return false;
+  }
+  if (file->stream_count() <= 0) {
     *error = shown + ": the file holds no stream";
     return false;
   }
@@ -113,16 +97,16 @@ bool LoadDirectory(const std::string& path, const std::string& shown, BlackBoxFi
   return true;
 }
 
-int32_t MainStreamIndex(const BlackBoxFile& file) {
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
-    if (file.kind[i] == kStreamKindBbk) return i;
+int32_t MainStreamIndex(const DayFile& file) {
+  for (int32_t i = 0; i < file.stream_count(); ++i) {
+    if (file.stream(i).kind == kStreamKindBbk) return i;
   }
   // A file without a directory has one stream, of kind 0.
-  if (file.stream_count == 1 && file.kind[0] == 0) return 0;
+  if (file.stream_count() == 1 && file.stream(0).kind == BBK_STREAM_UNNAMED) return 0;
   return kNoStream;
 }
 
-bool ReadMainStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+bool ReadMainStream(const std::string& path, const std::string& shown, const DayFile& file,
                     const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
                     std::string* error) {
   const int32_t index = MainStreamIndex(file);
@@ -131,13 +115,13 @@ bool ReadMainStream(const std::string& path, const std::string& shown, const Bla
     // day is never held twice.
     StreamDocument stream;
     if (!LoadCheckedStream(file, index, shown, &stream, error)) return false;
-    ReadMainStreamEvents(stream, &out->events);
+    ReadMainStreamEvents(stream.document(), &out->events);
   }
   TakeLibraryMessages();
   bool read = false;
   {
     ProgressBar bar(options, "reading");
-    if (file.kind[index] == kStreamKindBbk) {
+    if (file.stream(index).kind == kStreamKindBbk) {
       std::vector<TimeRange> ranges;
       if (window.set) ranges.push_back(window.range);
       read = ConvertJsonFileToBBkStructEx(path.c_str(), &out->status, bar.value(), &out->people,
@@ -164,12 +148,12 @@ bool ReadMainStream(const std::string& path, const std::string& shown, const Bla
   return true;
 }
 
-bool ReadCameraStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+bool ReadCameraStream(const std::string& path, const std::string& shown, const DayFile& file,
                       const std::string& bwc_id, const TimeWindow& window,
                       const GlobalOptions& options, DayRecords* out, std::string* error) {
   int32_t index = kNoStream;
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams && index == kNoStream; ++i) {
-    if (file.bwc_ids[i] == bwc_id) index = i;
+  for (int32_t i = 0; i < file.stream_count() && index == kNoStream; ++i) {
+    if (file.camera_id(i) == bwc_id) index = i;
   }
   if (index == kNoStream) {
     *error = shown + ": no stream of camera '" + bwc_id + "'";

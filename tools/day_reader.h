@@ -1,6 +1,6 @@
 // Reading one black-box file for the subcommands: its stream directory
-// through the library's container reader, and the records of one stream
-// through the library's read exports.
+// through the library's C interface, and the records of one stream through
+// the library's read exports.
 #ifndef BBKCONV_TOOLS_DAY_READER_H_
 #define BBKCONV_TOOLS_DAY_READER_H_
 
@@ -12,9 +12,9 @@
 #include "bbkconv/bwc_event_record.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/status_record.h"
-#include "container/black_box_file.h"
-#include "tools/diagnostics.h"
-#include "tools/time_options.h"
+#include "day_file.h"
+#include "diagnostics.h"
+#include "time_options.h"
 
 namespace bbkconv {
 namespace tools {
@@ -33,12 +33,13 @@ struct DayRecords {
 
 // Loads the header and stream directory of the file at path. False, with
 // *error set to a one-line reason, when it is not a readable black-box file.
-bool LoadDirectory(const std::string& path, const std::string& shown, BlackBoxFile* file,
-                   std::string* error);
+// When image is not null it receives the file's bytes.
+bool LoadDirectory(const std::string& path, const std::string& shown, DayFile* file,
+                   std::string* error, std::vector<uint8_t>* image = nullptr);
 
 // The index of the main stream: the first BBK stream, or the only stream of
 // a file without a directory; -1 when there is none.
-int32_t MainStreamIndex(const BlackBoxFile& file);
+int32_t MainStreamIndex(const DayFile& file);
 
 // Reads the main stream (status records with every family it carries, and
 // the SV stream's people) of the file at path, keeping what window holds.
@@ -46,13 +47,13 @@ int32_t MainStreamIndex(const BlackBoxFile& file);
 // *error set to a one-line reason that names the file as shown, when it is
 // damaged or cannot be read.
 // REQUIRES: file was loaded from path and MainStreamIndex(file) >= 0.
-bool ReadMainStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+bool ReadMainStream(const std::string& path, const std::string& shown, const DayFile& file,
                     const TimeWindow& window, const GlobalOptions& options, DayRecords* out,
                     std::string* error);
 
 // Reads the stream of camera bwc_id in the same way. False, with *error
 // set, also when the file has no such stream.
-bool ReadCameraStream(const std::string& path, const std::string& shown, const BlackBoxFile& file,
+bool ReadCameraStream(const std::string& path, const std::string& shown, const DayFile& file,
                       const std::string& bwc_id, const TimeWindow& window,
                       const GlobalOptions& options, DayRecords* out, std::string* error);
 

@@ -1,4 +1,4 @@
-#include "tools/diagnostics.h"
+#include "diagnostics.h"
 
 #include <cstdio>
 #include <cstring>

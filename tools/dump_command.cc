@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "tools/commands.h"
-#include "tools/day_reader.h"
-#include "tools/input_file.h"
-#include "tools/output_file.h"
-#include "tools/stream_document.h"
+#include "commands.h"
+#include "day_reader.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "stream_document.h"
 
 namespace bbkconv {
 namespace tools {
@@ -35,10 +35,10 @@ struct BsonText {
 
 // The stream chosen by kind and camera id; the first stream when neither is
 // given.
-int32_t ChooseStream(const BlackBoxFile& file, const DumpOptions& o) {
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
-    if (o.kind != kAnyKind && file.kind[i] != o.kind) continue;
-    if (!o.bwc.empty() && file.bwc_ids[i] != o.bwc) continue;
+int32_t ChooseStream(const DayFile& file, const DumpOptions& o) {
+  for (int32_t i = 0; i < file.stream_count(); ++i) {
+    if (o.kind != kAnyKind && file.stream(i).kind != o.kind) continue;
+    if (!o.bwc.empty() && file.camera_id(i) != o.bwc) continue;
     return i;
   }
   return -1;
@@ -87,7 +87,7 @@ bool PutRecordLines(const bson_t* stream, const char* array, bool canonical, FIL
 
 int RunDump(const DumpOptions& o) {
   InputFile input;
-  BlackBoxFile file;
+  DayFile file;
   std::string error;
   if (!input.Open(o.file, &error) || !LoadDirectory(input.path(), input.name(), &file, &error)) {
     Complain(error);
@@ -112,7 +112,7 @@ int RunDump(const DumpOptions& o) {
   }
   bool written = true;
   if (o.ndjson) {
-    written = PutRecordLines(stream.document(), RecordArrayName(file.kind[index]), o.canonical,
+    written = PutRecordLines(stream.document(), RecordArrayName(file.stream(index).kind), o.canonical,
                              output.stream(), &error);
   } else if (!PutJson(stream.document(), o.canonical, output.stream())) {
     written = false;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "tools/commands.h"
-#include "tools/csv_writer.h"
-#include "tools/day_reader.h"
-#include "tools/input_file.h"
-#include "tools/output_file.h"
-#include "tools/time_options.h"
-#include "tools/track_export.h"
+#include "commands.h"
+#include "csv_writer.h"
+#include "day_reader.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "time_options.h"
+#include "track_export.h"
 
 namespace bbkconv {
 namespace tools {
@@ -54,7 +54,7 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     return kExitUsage;
   }
   InputFile input;
-  BlackBoxFile file;
+  DayFile file;
   if (!input.Open(o.file, &error) || !LoadDirectory(input.path(), input.name(), &file, &error)) {
     Complain(error);
     return kExitFailure;
@@ -77,7 +77,7 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     Complain(error);
     return kExitFailure;
   }
-  const TrackExport track{&day, o.bwc.empty() ? file.terid : o.bwc, offset};
+  const TrackExport track{&day, o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc, offset};
   bool written = false;
   if (o.format == "gpx") {
     written = WriteGpx(track, output.stream());

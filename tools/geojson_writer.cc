@@ -2,9 +2,9 @@
 // needs two positions, so a segment of one fix is not drawn.
 #include <string>
 
-#include "tools/text_escape.h"
-#include "tools/track.h"
-#include "tools/track_export.h"
+#include "text_escape.h"
+#include "track.h"
+#include "track_export.h"
 
 namespace bbkconv {
 namespace tools {

@@ -2,9 +2,9 @@
 // into the widely read track-point extension.
 #include <string>
 
-#include "tools/text_escape.h"
-#include "tools/track.h"
-#include "tools/track_export.h"
+#include "text_escape.h"
+#include "track.h"
+#include "track_export.h"
 
 namespace bbkconv {
 namespace tools {

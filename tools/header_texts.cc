@@ -1,22 +1,27 @@
-#include "tools/header_texts.h"
+#include "header_texts.h"
 
 #include <cstring>
 
-#include "records/fixed_text.h"
+#include "fixed_text.h"
 
 namespace bbkconv {
 namespace tools {
 
-HeaderInfo HeaderInfoOf(const BlackBoxFile& file) {
+HeaderInfo HeaderInfoOf(const bbk_header_t& header) {
   HeaderInfo info;
   std::memset(&info, 0, sizeof(info));
-  CopyToSlot(file.terid, info.terminalId);
-  CopyToSlot(file.cmp, info.cmp);
-  CopyToSlot(file.lce, info.lce);
-  CopyToSlot(file.dbv, info.dbv);
-  CopyToSlot(file.dmcu, info.dmcu);
-  for (int i = 0; i < kInputCount; ++i) CopyToSlot(file.io[i], info.inputNames[i]);
-  CopyToSlot(file.bwc, info.bwcId);
+  CopyToSlot(header.terminal_id, info.terminalId);
+  CopyToSlot(header.device_cmp, info.cmp);
+  CopyToSlot(header.device_lce, info.lce);
+  CopyToSlot(header.device_dbv, info.dbv);
+  CopyToSlot(header.device_dmcu, info.dmcu);
+  static_assert(sizeof(header.input_names) / sizeof(header.input_names[0]) ==
+                    sizeof(info.inputNames) / sizeof(info.inputNames[0]),
+                "one name per input");
+  for (size_t i = 0; i < sizeof(info.inputNames) / sizeof(info.inputNames[0]); ++i) {
+    CopyToSlot(header.input_names[i], info.inputNames[i]);
+  }
+  // The reader takes no camera id from a file's header: bwcId stays empty.
   return info;
 }
 

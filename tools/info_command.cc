@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "records/time_text.h"
-#include "tools/commands.h"
-#include "tools/day_reader.h"
-#include "tools/input_file.h"
-#include "tools/text_escape.h"
-#include "tools/track.h"
+#include "commands.h"
+#include "day_reader.h"
+#include "input_file.h"
+#include "text_escape.h"
+#include "time_text.h"
+#include "track.h"
 
 namespace bbkconv {
 namespace tools {
@@ -56,32 +56,34 @@ Json::Value Track(const std::vector<StatusRecord>& records) {
   return t;
 }
 
-Json::Value Header(const BlackBoxFile& file) {
+Json::Value Header(const bbk_header_t& header) {
   Json::Value h(Json::objectValue);
-  h["terid"] = Text(file.terid);
-  h["cmp"] = Text(file.cmp);
-  h["lce"] = Text(file.lce);
-  h["dbv"] = Text(file.dbv);
-  h["dmcu"] = Text(file.dmcu);
-  h["date"] = Text(file.date);
-  h["bwc"] = Text(file.bwc);
-  h["st"] = file.st;
-  h["et"] = file.et;
+  h["terid"] = Text(header.terminal_id);
+  h["cmp"] = Text(header.device_cmp);
+  h["lce"] = Text(header.device_lce);
+  h["dbv"] = Text(header.device_dbv);
+  h["dmcu"] = Text(header.device_dmcu);
+  h["date"] = Text(header.date);
+  // The reader takes no camera id from a file's header; the key keeps its
+  // place in the output.
+  h["bwc"] = Text("");
+  h["st"] = header.start_time_key;
+  h["et"] = header.end_time_key;
   Json::Value io(Json::arrayValue);
-  for (const std::string& name : file.io) io.append(Text(name));
+  for (const char* name : header.input_names) io.append(Text(name));
   h["io"] = io;
   return h;
 }
 
 // Everything info reports about one file; false with *error when a stream
 // that holds records cannot be read.
-bool Describe(const InputFile& input, const BlackBoxFile& file, const GlobalOptions& options,
+bool Describe(const InputFile& input, const DayFile& file, const GlobalOptions& options,
               Json::Value* out, std::string* error) {
   Json::Value& d = *out;
   d["file"] = Text(input.name());
-  d["version"] = Text(file.version);
-  d["header"] = Header(file);
-  d["storage_type"] = file.ziptype;
+  d["version"] = Text(file.header().format_version);
+  d["header"] = Header(file.header());
+  d["storage_type"] = file.stream(0).storage_type;
   const int32_t main = MainStreamIndex(file);
   DayRecords main_records;
   if (main >= 0 && !ReadMainStream(input.path(), input.name(), file, TimeWindow(), options,
@@ -89,26 +91,29 @@ bool Describe(const InputFile& input, const BlackBoxFile& file, const GlobalOpti
     return false;
   }
   Json::Value streams(Json::arrayValue);
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
+  for (int32_t i = 0; i < file.stream_count(); ++i) {
+    const bbk_stream_info_t& info = file.stream(i);
     Json::Value s(Json::objectValue);
     s["index"] = i;
-    s["kind"] = file.kind[i];
-    s["kind_name"] = KindName(file.kind[i]);
-    s["bwc"] = Text(file.bwc_ids[i]);
-    s["offset"] = file.spos[i];
-    s["stored_bytes"] = file.assize[i];
-    s["decoded_bytes"] = file.bsize[i];
-    s["ratio"] = file.assize[i] > 0 ? static_cast<double>(file.bsize[i]) / file.assize[i] : 0.0;
+    s["kind"] = info.kind;
+    s["kind_name"] = KindName(info.kind);
+    s["bwc"] = Text(info.camera_id);
+    s["offset"] = static_cast<Json::Int>(info.file_offset);
+    s["stored_bytes"] = static_cast<Json::Int>(info.stored_size);
+    s["decoded_bytes"] = static_cast<Json::Int>(info.decoded_size);
+    s["ratio"] = info.stored_size > 0
+                     ? static_cast<double>(info.decoded_size) / static_cast<double>(info.stored_size)
+                     : 0.0;
     if (i == main) {
       s["records"] = Counts(main_records, true);
       s["track"] = Track(main_records.status);
-    } else if (file.kind[i] == kStreamKindSv) {
+    } else if (info.kind == kStreamKindSv) {
       Json::Value c(Json::objectValue);
       c["people"] = static_cast<Json::UInt64>(main_records.people.size());
       s["records"] = c;
-    } else if (!file.bwc_ids[i].empty()) {
+    } else if (!file.camera_id(i).empty()) {
       DayRecords camera;
-      if (!ReadCameraStream(input.path(), input.name(), file, file.bwc_ids[i], TimeWindow(),
+      if (!ReadCameraStream(input.path(), input.name(), file, file.camera_id(i), TimeWindow(),
                             options, &camera, error)) {
         return false;
       }
@@ -173,7 +178,7 @@ int RunInfo(const InfoOptions& o, const GlobalOptions& global) {
   int code = kExitSuccess;
   for (const std::string& name : o.files) {
     InputFile input;
-    BlackBoxFile file;
+    DayFile file;
     Json::Value description(Json::objectValue);
     std::string error;
     if (!input.Open(name, &error) || !LoadDirectory(input.path(), input.name(), &file, &error) ||

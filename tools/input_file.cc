@@ -1,11 +1,11 @@
-#include "tools/input_file.h"
+#include "input_file.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "tools/scratch_file.h"
+#include "scratch_file.h"
 
 namespace bbkconv {
 namespace tools {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "unique_fd.h"
 
 namespace bbkconv {
 namespace tools {

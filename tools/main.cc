@@ -6,8 +6,8 @@
 #include <exception>
 #include <vector>
 
-#include "tools/commands.h"
-#include "tools/diagnostics.h"
+#include "commands.h"
+#include "diagnostics.h"
 
 using bbkconv::tools::Command;
 using bbkconv::tools::Complain;

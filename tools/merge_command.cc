@@ -8,10 +8,10 @@
 
 #include "bbkconv/merge_export.h"
 #include "bbkconv/write_exports.h"
-#include "tools/commands.h"
-#include "tools/day_reader.h"
-#include "tools/header_texts.h"
-#include "tools/output_file.h"
+#include "commands.h"
+#include "day_reader.h"
+#include "header_texts.h"
+#include "output_file.h"
 
 namespace bbkconv {
 namespace tools {
@@ -39,7 +39,7 @@ std::string MergeFailure(int32_t result) {
 }
 
 int RunMerge(const MergeOptions& o) {
-  BlackBoxFile base;
+  DayFile base;
   std::string error;
   if (!LoadDirectory(o.files.front(), o.files.front(), &base, &error)) {
     Complain(error);
@@ -50,8 +50,9 @@ int RunMerge(const MergeOptions& o) {
   std::vector<TimeRange> ranges;
   std::vector<AlarmRecord> alarms;
   std::vector<ObdRecord> obd;
+  const std::string terid = base.header().terminal_id;
   TakeLibraryMessages();
-  const int32_t merged = MergeJsonFileExBBkStruct(&o.files, &base.terid, &records, &people,
+  const int32_t merged = MergeJsonFileExBBkStruct(&o.files, &terid, &records, &people,
                                                   &ranges, 0, &alarms, &obd);
   if (merged != 0) {
     Complain(WithLibraryReason(MergeFailure(merged)));
@@ -62,9 +63,10 @@ int RunMerge(const MergeOptions& o) {
     Complain(error);
     return kExitFailure;
   }
-  const HeaderInfo info = HeaderInfoOf(base);
+  const HeaderInfo info = HeaderInfoOf(base.header());
+  const char* date = base.header().date;
   TakeLibraryMessages();
-  if (!ConvertBBKStructToBsonFileEx2(&info, base.date.empty() ? nullptr : base.date.c_str(),
+  if (!ConvertBBKStructToBsonFileEx2(&info, date[0] == '\0' ? nullptr : date,
                                      records.data(), static_cast<uint32_t>(records.size()),
                                      nullptr, 0, output.library_path().c_str(),
                                      static_cast<int32_t>(alarms.size()), alarms.data())) {

@@ -1,4 +1,4 @@
-#include "tools/output_file.h"
+#include "output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/scratch_file.h"
+#include "scratch_file.h"
 
 namespace bbkconv {
 namespace tools {
@@ -29,11 +29,11 @@ bool OutputFile::OpenStream(const std::string& path, std::string* error) {
     stream_ = stdout;
     return true;
   }
-  if (!replacement_.Create(path.c_str())) {
+  if (!replacement_.Create(path)) {
     *error = ErrorText("cannot open", path);
     return false;
   }
-  stream_ = replacement_.file()->stream();
+  stream_ = replacement_.stream();
   return true;
 }
 
@@ -85,7 +85,7 @@ bool OutputFile::Commit(std::string* error) {
   }
   if (!replacement_.is_open()) return true;  // the library stored the file
   stream_ = nullptr;
-  if (std::ferror(replacement_.file()->stream()) != 0) {
+  if (std::ferror(replacement_.stream()) != 0) {
     replacement_.Discard();
     *error = "cannot write " + target_;
     return false;

@@ -1,5 +1,5 @@
 // Output files that appear only when complete: each is a new version of its
-// target (platform/file_replacement.h), written beside it and put in its
+// target (file_version.h), written beside it and put in its
 // place at the end, so that a failure or a kill never leaves a partial file
 // under the target's name. "-" names standard output; a target that is no
 // regular file (a device, a pipe) is written in place.
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/file_replacement.h"
-#include "platform/unique_fd.h"
+#include "file_version.h"
+#include "unique_fd.h"
 
 namespace bbkconv {
 namespace tools {
@@ -46,7 +46,7 @@ class OutputFile {
 
   std::string target_;
   std::string library_path_;
-  FileReplacement replacement_;
+  FileVersion replacement_;
   UniqueFd scratch_;  // what the library writes for "-"
   FILE* stream_ = nullptr;
 };

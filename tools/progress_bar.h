@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tools/diagnostics.h"
+#include "diagnostics.h"
 
 namespace bbkconv {
 namespace tools {

@@ -1,4 +1,4 @@
-#include "tools/scratch_file.h"
+#include "scratch_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

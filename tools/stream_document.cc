@@ -1,8 +1,9 @@
-#include "tools/stream_document.h"
+#include "stream_document.h"
 
-#include "platform/le_coding.h"
-#include "document/bson_nesting.h"
-#include "tools/diagnostics.h"
+#include <limits>
+
+#include "bson_nesting.h"
+#include "diagnostics.h"
 
 namespace bbkconv {
 namespace tools {
@@ -10,27 +11,42 @@ namespace {
 
 constexpr int32_t kMinDocumentSize = 5;
 
+// The document's size word, little-endian, byte by byte.
+int32_t DeclaredSize(const uint8_t* bytes) {
+  const uint32_t word = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                        static_cast<uint32_t>(bytes[2]) << 16 |
+                        static_cast<uint32_t>(bytes[3]) << 24;
+  return static_cast<int32_t>(word);
+}
+
 }  // namespace
 
 const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
 
-bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* error,
+bool StreamDocument::Load(const DayFile& file, int32_t index, std::string* error,
                           int64_t* offset) {
   *offset = 0;
-  if (!IsBsonStorage(file.ziptype)) {
-    *error = "storage type " + std::to_string(file.ziptype) + " holds no BSON document";
+  const int32_t storage = file.stream(index).storage_type;
+  if (!IsBsonStorage(storage)) {
+    *error = "storage type " + std::to_string(storage) + " holds no BSON document";
     return false;
   }
   TakeLibraryMessages();
-  if (!file.ExtractStream(index, &bytes_, &length_)) {
+  size_t size = 0;
+  bbk_error_t failure;
+  if (!file.ReadStream(index, &bytes_, &size, &failure)) {
     *error = WithLibraryReason("the stream cannot be decoded");
     return false;
   }
+  // The library decodes no stream larger than a document may be.
+  length_ = size > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+                ? std::numeric_limits<int32_t>::max()
+                : static_cast<int32_t>(size);
   if (length_ < kMinDocumentSize) {
     *error = "the stream decodes to " + std::to_string(length_) + " bytes, too few for a document";
     return false;
   }
-  const int32_t declared = DecodeFixedInt32(bytes_.get());
+  const int32_t declared = DeclaredSize(bytes_.get());
   if (declared < kMinDocumentSize || declared > length_) {
     *error = "the document declares " + std::to_string(declared) + " bytes, the stream holds " +
              std::to_string(length_);
@@ -41,11 +57,8 @@ bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* 
     *error = "the document does not end in a NUL byte";
     return false;
   }
-  // libbson validates by recursion, one call per level; a document nested
-  // too deep is refused before it can exhaust the stack.
   uint32_t too_deep = 0;
-  if (!IsNestingWithinLimit(DocumentBytes{bytes_.get(), static_cast<uint32_t>(declared)},
-                            &too_deep)) {
+  if (!IsNestingWithinLimit(&document_, &too_deep)) {
     *offset = too_deep;
     *error = "the document nests deeper than the limit of " + std::to_string(kMaxNestingDepth) +
              " levels";

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "container/black_box_file.h"
+#include "day_file.h"
 
 namespace bbkconv {
 namespace tools {
@@ -21,19 +21,18 @@ class StreamDocument {
   StreamDocument(const StreamDocument&) = delete;
   StreamDocument& operator=(const StreamDocument&) = delete;
 
-  // Decodes stream index of file with the library's container reader and
-  // checks, trusting no size, that the bytes hold a well-formed document
-  // nested no deeper than kMaxNestingDepth (100) levels
-  // (reading/bson_nesting.h), so that libbson's recursive readers may take
-  // it. False, with *error set and *offset the byte offset of the problem in
-  // the decoded stream, otherwise.
-  bool Load(const BlackBoxFile& file, int32_t index, std::string* error, int64_t* offset);
+  // Decodes stream index of file through the library and checks, trusting
+  // no size, that the bytes hold a well-formed document nested no deeper
+  // than kMaxNestingDepth (100) levels (bson_nesting.h), so that libbson's
+  // recursive readers may take it. False, with *error set and *offset the
+  // byte offset of the problem in the decoded stream, otherwise.
+  bool Load(const DayFile& file, int32_t index, std::string* error, int64_t* offset);
 
   const bson_t* document() const { return &document_; }
   int32_t decoded_length() const { return length_; }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  StreamBytes bytes_;
   int32_t length_ = 0;
   bson_t document_;
 };

@@ -1,4 +1,4 @@
-#include "tools/text_escape.h"
+#include "text_escape.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "tools/time_options.h"
+#include "time_options.h"
 
 #include <cstdio>
 
-#include "reading/decoding_state.h"
+#include "time_text.h"
 
 namespace bbkconv {
 namespace tools {

@@ -1,9 +1,9 @@
-#include "tools/track.h"
+#include "track.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "tools/time_options.h"
+#include "time_options.h"
 
 namespace bbkconv {
 namespace tools {

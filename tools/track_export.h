@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/day_reader.h"
+#include "day_reader.h"
 
 namespace bbkconv {
 namespace tools {

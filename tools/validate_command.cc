@@ -3,20 +3,18 @@
 #include <CLI/CLI.hpp>
 #include <bson/bson.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "container/gzip_codec.h"
-#include "container/header_reader.h"
-#include "document/bson_nesting.h"
-#include "tools/commands.h"
-#include "tools/day_reader.h"
-#include "tools/input_file.h"
-#include "tools/stream_document.h"
+#include "bson_nesting.h"
+#include "commands.h"
+#include "day_reader.h"
+#include "gzip_member.h"
+#include "input_file.h"
+#include "stream_document.h"
 
 namespace bbkconv {
 namespace tools {
@@ -41,31 +39,37 @@ std::string StreamOffset(int32_t index, int64_t offset) {
   return "stream " + std::to_string(index) + " offset " + std::to_string(offset);
 }
 
-bool IsGzipMember(int32_t ziptype) {
-  return ziptype == kStorageGzip || ziptype == kStorageGzipBson;
+bool IsGzipMember(int32_t storage_type) {
+  return storage_type == BBK_STORAGE_GZIP || storage_type == BBK_STORAGE_GZIP_BSON;
 }
 
-// The reader stops at the declared decoded size; a second decode of the
+// True when count bytes from start lie inside a buffer of length bytes.
+bool FitsBuffer(int64_t start, int64_t count, size_t length) {
+  return start >= 0 && count >= 0 && start <= static_cast<int64_t>(length) &&
+         count <= static_cast<int64_t>(length) - start;
+}
+
+// The library stops at the declared decoded size; a second decode of the
 // stored member with one byte of room more shows a member that holds more,
 // and lets the trailer's checksum be reached.
-void CheckGzipMember(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
-                     int32_t decoded, std::vector<Problem>* problems) {
-  const int32_t declared = file.bsize[i];
+void CheckStoredMember(const bbk_stream_info_t& stream, const std::vector<uint8_t>& bytes,
+                     int32_t i, int32_t decoded, std::vector<Problem>* problems) {
+  const int64_t declared = stream.decoded_size;
   const std::string name = "stream " + std::to_string(i);
   if (decoded != declared) {
-    problems->push_back({FileOffset(file.spos[i]), name + " decodes to " + std::to_string(decoded) +
-                                                       " bytes, the directory says " +
-                                                       std::to_string(declared)});
+    problems->push_back({FileOffset(stream.file_offset),
+                         name + " decodes to " + std::to_string(decoded) +
+                             " bytes, the directory says " + std::to_string(declared)});
     return;
   }
-  if (!FitsBuffer(file.spos[i], file.assize[i], bytes.size())) return;
-  std::vector<uint8_t> room(static_cast<size_t>(declared) + 1);
-  uint32_t capacity = static_cast<uint32_t>(room.size());
-  if (!GzipExtract(bytes.data() + file.spos[i], static_cast<uint32_t>(file.assize[i]), room.data(),
-                   &capacity)) {
-    problems->push_back({FileOffset(file.spos[i]), name + ": the gzip member is damaged"});
-  } else if (capacity > static_cast<uint32_t>(declared)) {
-    problems->push_back({FileOffset(file.spos[i]),
+  if (!FitsBuffer(stream.file_offset, stream.stored_size, bytes.size())) return;
+  const MemberCheck check =
+      CheckGzipMember(bytes.data() + stream.file_offset, static_cast<size_t>(stream.stored_size),
+                      static_cast<size_t>(declared));
+  if (check == MemberCheck::kDamaged) {
+    problems->push_back({FileOffset(stream.file_offset), name + ": the gzip member is damaged"});
+  } else if (check == MemberCheck::kHoldsMore) {
+    problems->push_back({FileOffset(stream.file_offset),
                          name + " holds more than the " + std::to_string(declared) +
                              " bytes the directory says"});
   }
@@ -94,10 +98,11 @@ void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
   }
 }
 
-void CheckStream(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
+void CheckStream(const DayFile& file, const std::vector<uint8_t>& bytes, int32_t i,
                  std::vector<Problem>* problems) {
-  if (file.assize[i] == 0) {
-    problems->push_back({FileOffset(file.spos[i]), "stream " + std::to_string(i) + " is empty"});
+  const bbk_stream_info_t& info = file.stream(i);
+  if (info.stored_size == 0) {
+    problems->push_back({FileOffset(info.file_offset), "stream " + std::to_string(i) + " is empty"});
     return;
   }
   StreamDocument stream;
@@ -107,35 +112,26 @@ void CheckStream(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, in
     problems->push_back({StreamOffset(i, offset), error});
     return;
   }
-  if (IsGzipMember(file.ziptype)) {
-    CheckGzipMember(file, bytes, i, stream.decoded_length(), problems);
+  if (IsGzipMember(info.storage_type)) {
+    CheckStoredMember(info, bytes, i, stream.decoded_length(), problems);
   }
-  CheckRecords(stream, i, file.kind[i], problems);
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  CheckRecords(stream, i, info.kind, problems);
 }
 
 std::vector<Problem> Validate(const InputFile& input) {
   std::vector<Problem> problems;
-  BlackBoxFile file;
+  DayFile file;
   std::string error;
-  if (!LoadDirectory(input.path(), input.name(), &file, &error)) {
+  std::vector<uint8_t> bytes;
+  if (!LoadDirectory(input.path(), input.name(), &file, &error, &bytes)) {
     problems.push_back({FileOffset(0), error.substr(input.name().size() + 2)});
     return problems;
   }
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(input.path(), &bytes)) {
-    problems.push_back({FileOffset(0), "the file cannot be read"});
-    return problems;
-  }
   int64_t end = 0;
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
+  for (int32_t i = 0; i < file.stream_count(); ++i) {
     CheckStream(file, bytes, i, &problems);
-    end = std::max<int64_t>(end, static_cast<int64_t>(file.spos[i]) + file.assize[i]);
+    const bbk_stream_info_t& info = file.stream(i);
+    end = std::max<int64_t>(end, info.file_offset + info.stored_size);
   }
   const int64_t size = static_cast<int64_t>(bytes.size());
   if (size > end) {

@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "bbkconv/write_exports.h"
-#include "container/file_format.h"
-#include "records/fixed_text.h"
-#include "records/time_text.h"
-#include "tools/commands.h"
-#include "tools/csv_reader.h"
-#include "tools/header_texts.h"
-#include "tools/input_file.h"
-#include "tools/output_file.h"
+#include "commands.h"
+#include "csv_reader.h"
+#include "fixed_text.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "time_text.h"
 
 namespace bbkconv {
 namespace tools {
@@ -29,6 +27,8 @@ constexpr char kWriteFooter[] =
     "Example:\n"
     "  bbkconv export day.bbk --format csv -o day.csv\n"
     "  bbkconv write --from-csv day.csv --terid UNIT0001 day2.bbk";
+
+constexpr int kInputCount = sizeof(StatusRecord::inputLevel) / sizeof(StatusRecord::inputLevel[0]);
 
 struct WriteOptions {
   std::string csv;

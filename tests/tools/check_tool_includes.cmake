@@ -1,0 +1,56 @@
+# Fails, naming each file and line, when a source file of the tool includes
+# a project header from outside include/bbkconv/ and the tool's own folder:
+# the tool is a host of the shared library and sees only its interface.
+#   cmake -DTOOL_DIR=<folder of the tool's sources> -P check_tool_includes.cmake
+# A quoted include must name "bbkconv/<header>" or a header of TOOL_DIR by
+# its bare name; an angle include must not name a folder of the library.
+cmake_minimum_required(VERSION 3.16)
+if(NOT TOOL_DIR)
+  message(FATAL_ERROR "check_tool_includes: set TOOL_DIR")
+endif()
+set(library_folders platform container document records reading writing merge crash capi
+  exports tools tests)
+
+get_filename_component(folder ${TOOL_DIR} NAME)
+file(GLOB sources RELATIVE ${TOOL_DIR} ${TOOL_DIR}/*.h ${TOOL_DIR}/*.cc)
+list(SORT sources)
+set(problems "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${TOOL_DIR}/${source} lines)
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
+      continue()
+    endif()
+    set(delimiter "${CMAKE_MATCH_1}")
+    set(closing "\"")
+    if(delimiter STREQUAL "<")
+      set(closing ">")
+    endif()
+    set(header "${CMAKE_MATCH_2}")
+    set(outside FALSE)
+    if(header MATCHES "^bbkconv/")
+      # The public headers are reached by either spelling.
+    elseif(delimiter STREQUAL "\"")
+      if(header MATCHES "/" OR NOT EXISTS ${TOOL_DIR}/${header})
+        set(outside TRUE)
+      endif()
+    else()
+      string(REGEX MATCH "^[^/]+/" first "${header}")
+      string(REGEX REPLACE "/$" "" first "${first}")
+      if(first AND first IN_LIST library_folders)
+        set(outside TRUE)
+      endif()
+    endif()
+    if(outside)
+      string(APPEND problems "  ${folder}/${source}:${number}: includes ${delimiter}${header}${closing}, "
+        "which is neither in include/bbkconv/ nor the tool's own header\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "The tool includes headers outside include/bbkconv/ and tools/:\n${problems}")
+endif()
+list(LENGTH sources count)
+message(STATUS "check_tool_includes: ${count} files include only public and own headers")

@@ -1,0 +1,98 @@
+#include "day_file.h"
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <limits>
+#include <new>
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+// The library indexes a file with signed 32-bit positions.
+constexpr int64_t kMaxImageSize = std::numeric_limits<int32_t>::max();
+
+// The reasons read the same as the library's own lines for a file it
+// cannot read, which the tool showed before it read files itself.
+constexpr char kOpenFailed[] = "Open file failed ";
+constexpr char kMemoryNotEnough[] = "Memory not enough for read buffer!";
+constexpr char kReadFailed[] = "Read file failed!";
+
+struct CloseFile {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+
+int64_t LengthOf(FILE* file) {
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  const off_t length = ftello(file);
+  if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) return -1;
+  return static_cast<int64_t>(length);
+}
+
+}  // namespace
+
+bool ReadFileImage(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+  std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) {
+    *reason = kOpenFailed + path;
+    return false;
+  }
+  const int64_t length = LengthOf(file.get());
+  if (length < 0) {
+    *reason = kReadFailed;
+    return false;
+  }
+  if (length > kMaxImageSize) {
+    *reason = kMemoryNotEnough;
+    return false;
+  }
+  try {
+    bytes->assign(static_cast<size_t>(length), 0);
+  } catch (const std::bad_alloc&) {
+    *reason = kMemoryNotEnough;
+    return false;
+  }
+  if (std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) {
+    *reason = kReadFailed;
+    return false;
+  }
+  return true;
+}
+
+bool DayFile::Open(const std::vector<uint8_t>& image, std::string* reason) {
+  reason->clear();
+  // An empty file is no black-box file, and has nothing to say why.
+  if (image.empty()) return false;
+  bbk_file_t* opened = nullptr;
+  bbk_error_t error;
+  if (bbk_file_open_image(image.data(), image.size(), BBK_IMAGE_COPY, &opened, &error) != BBK_OK) {
+    if (error.code != BBK_EFORMAT) *reason = error.message;
+    return false;
+  }
+  handle_.reset(opened);
+  if (bbk_file_header(handle_.get(), &header_, &error) != BBK_OK) {
+    *reason = error.message;
+    return false;
+  }
+  streams_.assign(static_cast<size_t>(header_.stream_count > 0 ? header_.stream_count : 0),
+                  bbk_stream_info_t{});
+  for (int32_t i = 0; i < stream_count(); ++i) {
+    if (bbk_file_stream_info(handle_.get(), i, &streams_[i], &error) != BBK_OK) {
+      *reason = error.message;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool DayFile::ReadStream(int32_t index, StreamBytes* bytes, size_t* size,
+                         bbk_error_t* error) const {
+  uint8_t* decoded = nullptr;
+  if (bbk_file_read_stream(handle_.get(), index, &decoded, size, error) != BBK_OK) return false;
+  bytes->reset(decoded);
+  return true;
+}
+
+}  // namespace tools
+}  // namespace bbkconv
