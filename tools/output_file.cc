@@ -29,11 +29,49 @@ bool OutputFile::OpenStream(const std::string& path, std::string* error) {
     stream_ = stdout;
     return true;
   }
-  if (!replacement_.Create(path)) {
+  bbk_error_t failure;
+  if (bbk_output_open(path.c_str(), &version_, &failure) != BBK_OK) {
+    *error = failure.message;
+    return false;
+  }
+  const cookie_io_functions_t sink = {nullptr, &OutputFile::WriteToVersion, nullptr, nullptr};
+  stream_ = fopencookie(this, "w", sink);
+  if (stream_ == nullptr) {
     *error = ErrorText("cannot open", path);
     return false;
   }
-  stream_ = replacement_.stream();
+  return true;
+}
+
+OutputFile::~OutputFile() {
+  if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
+  bbk_output_close(version_);
+}
+
+ssize_t OutputFile::WriteToVersion(void* self, const char* bytes, size_t size) {
+  auto* output = static_cast<OutputFile*>(self);
+  if (output->write_error_.code != BBK_OK) return -1;
+  if (bbk_output_write(output->version_, bytes, size, &output->write_error_) != BBK_OK) return -1;
+  return static_cast<ssize_t>(size);
+}
+
+bool OutputFile::CommitVersion(std::string* error) {
+  // Closing the stream hands the last buffered bytes to the version.
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (write_error_.code != BBK_OK) {
+    *error = write_error_.message;
+    return false;
+  }
+  if (!closed) {
+    *error = ErrorText("cannot write", target_);
+    return false;
+  }
+  bbk_error_t failure;
+  if (bbk_output_commit(version_, &failure) != BBK_OK) {
+    *error = failure.message;
+    return false;
+  }
   return true;
 }
 
@@ -83,18 +121,8 @@ bool OutputFile::Commit(std::string* error) {
     }
     return true;
   }
-  if (!replacement_.is_open()) return true;  // the library stored the file
-  stream_ = nullptr;
-  if (std::ferror(replacement_.stream()) != 0) {
-    replacement_.Discard();
-    *error = "cannot write " + target_;
-    return false;
-  }
-  if (!replacement_.Commit()) {
-    *error = ErrorText("cannot write", target_);
-    return false;
-  }
-  return true;
+  if (version_ == nullptr) return true;  // the library stored the file
+  return CommitVersion(error);
 }
 
 }  // namespace tools

@@ -1,15 +1,16 @@
 // Output files that appear only when complete: each is a new version of its
-// target (file_version.h), written beside it and put in its
-// place at the end, so that a failure or a kill never leaves a partial file
-// under the target's name. "-" names standard output; a target that is no
-// regular file (a device, a pipe) is written in place.
+// target (bbk_output_t), written beside it and put in its place at the end,
+// so that a failure or a kill never leaves a partial file under the
+// target's name. "-" names standard output; a target that is no regular
+// file (a device, a pipe) is written in place.
 #ifndef BBKCONV_TOOLS_OUTPUT_FILE_H_
 #define BBKCONV_TOOLS_OUTPUT_FILE_H_
+
+#include <bbkconv/bbk.h>
 
 #include <cstdio>
 #include <string>
 
-#include "file_version.h"
 #include "unique_fd.h"
 
 namespace bbkconv {
@@ -18,6 +19,7 @@ namespace tools {
 class OutputFile {
  public:
   OutputFile() = default;
+  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -43,10 +45,14 @@ class OutputFile {
 
  private:
   bool CopyScratchToStdout(std::string* error);
+  bool CommitVersion(std::string* error);
+  // The stream's sink: appends to version_, keeping the first failure.
+  static ssize_t WriteToVersion(void* self, const char* bytes, size_t size);
 
   std::string target_;
   std::string library_path_;
-  FileVersion replacement_;
+  bbk_output_t* version_ = nullptr;  // the new version of target_, for OpenStream
+  bbk_error_t write_error_{};         // the first failed write to version_
   UniqueFd scratch_;  // what the library writes for "-"
   FILE* stream_ = nullptr;
 };

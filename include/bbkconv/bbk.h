@@ -214,6 +214,47 @@ typedef struct bbk_time_t {
  * range-checked. Any thread. */
 BBK_API int64_t bbk_time_to_seconds(const bbk_time_t* time);
 
+/* ---- Output files ----------------------------------------------------- */
+
+/* A new version of a file that the host writes, in the way the library
+ * stores its own files: the bytes go to a temporary file beside the target
+ * (unnamed where the file system allows), which is put on the storage device
+ * and then given the target's name, so that a reader sees the former file or
+ * the new one, never a mix, and a failure or a kill leaves the former file
+ * untouched. A target that is no regular file (a device such as /dev/full, a
+ * pipe), or a regular file in a directory the process may not write, is
+ * written in place from its start instead. A symbolic link is followed; the
+ * new version keeps the former file's permission bits and, where the process
+ * may, its owner; a new file gets 0666 less the umask. */
+typedef struct bbk_output_t bbk_output_t;
+
+/* Opens a new, empty version of path. *out is a new handle owned by the
+ * caller, released with bbk_output_close. Errors: BBK_EINVAL (NULL path or
+ * out), BBK_EIO (path exists but cannot be written, or nothing can be
+ * created; the message is "cannot open PATH: REASON"), BBK_ENOMEM. Any
+ * thread; handles are independent, also for one target. */
+BBK_API int bbk_output_open(const char* path, bbk_output_t** out, bbk_error_t* error);
+
+/* Appends size bytes to the new version. Errors: BBK_EINVAL (NULL output,
+ * NULL bytes with a size, an output already committed or failed), BBK_EIO
+ * ("cannot write PATH: REASON"; the output is then failed: later writes and
+ * the commit fail, and closing discards it). One thread at a time per
+ * handle. */
+BBK_API int bbk_output_write(bbk_output_t* output, const void* bytes, size_t size,
+                             bbk_error_t* error);
+
+/* Stores the new version and puts it in place of the target. On BBK_OK the
+ * target holds exactly the bytes written. Errors: BBK_EINVAL (NULL, committed
+ * before, or failed), BBK_EIO ("cannot write PATH: REASON"; the target keeps
+ * its former content, unless it is written in place). Either way the handle
+ * holds no file afterwards; release it with bbk_output_close. One thread at
+ * a time per handle. */
+BBK_API int bbk_output_commit(bbk_output_t* output, bbk_error_t* error);
+
+/* Releases a handle, discarding a new version that was not committed; NULL
+ * is allowed. */
+BBK_API void bbk_output_close(bbk_output_t* output);
+
 /* ---- Status records --------------------------------------------------- */
 
 typedef struct bbk_status_cursor_t bbk_status_cursor_t;
