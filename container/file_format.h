@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace bbkconv {
 
@@ -61,6 +62,12 @@ constexpr char kVersion100[] = "1.0.0";
 constexpr char kVersion101[] = "1.0.1";
 constexpr char kVersion102[] = "1.0.2";
 constexpr char kVersion110[] = "1.1.0";
+
+// True for the versions that name their streams in "flow"; every other
+// version, a missing one included, is read as 1.0.0.
+constexpr bool HasStreamDirectory(std::string_view version) {
+  return version == kVersion101 || version == kVersion102 || version == kVersion110;
+}
 
 }  // namespace bbkconv
 
