@@ -56,6 +56,18 @@ constexpr int32_t kStorageBase64GzipBson = 6;
 constexpr bool IsBsonStorage(int32_t ziptype) {
   return ziptype >= kStorageRawBson && ziptype <= kStorageBase64GzipBson;
 }
+// True for the storage types 0 to 6; readers refuse any other.
+constexpr bool IsKnownStorageType(int32_t ziptype) {
+  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
+}
+// True for the storage types stored as the payload itself (0, 1, 4).
+constexpr bool IsRawStorage(int32_t ziptype) {
+  return ziptype == kStorageRaw || ziptype == kStorageRawWithNul || ziptype == kStorageRawBson;
+}
+// True for the storage types stored as base64 text of a gzip member (3, 6).
+constexpr bool IsBase64Storage(int32_t ziptype) {
+  return ziptype == kStorageBase64Gzip || ziptype == kStorageBase64GzipBson;
+}
 
 // Format versions.
 constexpr char kVersion100[] = "1.0.0";
