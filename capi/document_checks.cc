@@ -54,14 +54,17 @@ class DocumentProblems {
 };
 
 // libbson's own validation of a container known to nest within the limit.
+// True when it holds no malformed element.
+bool HasWellFormedElements(const DocumentBytes& doc, size_t* bad) {
+  bson_t view;
+  return bson_init_static(&view, doc.data, doc.size) &&
+         bson_validate(&view, BSON_VALIDATE_NONE, bad);
+}
+
 bool CheckElements(const DocumentBytes& doc, const char* what, DocumentProblems* problems,
                    int32_t record = -1) {
-  bson_t view;
   size_t bad = 0;
-  if (bson_init_static(&view, doc.data, doc.size) &&
-      bson_validate(&view, BSON_VALIDATE_NONE, &bad)) {
-    return true;
-  }
+  if (HasWellFormedElements(doc, &bad)) return true;
   return problems->Add(BBK_PROBLEM_DOCUMENT_ELEMENT, problems->OffsetOf(doc) + bad,
                        std::string(what) + " holds a malformed element", record);
 }
@@ -105,7 +108,15 @@ bool CheckRecords(const bson_iter_t& array, int32_t kind, bool nesting_ok,
       continue;
     }
     const DocumentBytes doc = ContainerBytes(item);
-    if (nesting_ok && !CheckElements(doc, what.c_str(), problems, record)) return false;
+    size_t bad = 0;
+    if (nesting_ok && !HasWellFormedElements(doc, &bad)) {
+      // What the record lacks then follows from the malformed element.
+      if (!problems->Add(BBK_PROBLEM_DOCUMENT_ELEMENT, problems->OffsetOf(doc) + bad,
+                         what + " holds a malformed element", record)) {
+        return false;
+      }
+      continue;
+    }
     if (HasTimedRecords(kind) && !CheckRecordTime(doc, offset, record, problems)) return false;
   }
   if (problems->ShouldEnd()) return false;

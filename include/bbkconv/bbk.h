@@ -382,17 +382,20 @@ typedef enum bbk_problem_code_t {
   BBK_PROBLEM_DOCUMENT_END = 401,      /* the document's last byte is not NUL; at it */
   BBK_PROBLEM_DOCUMENT_NESTING = 402,  /* nested deeper than 100 levels; at the first
                                           container past the limit */
-  BBK_PROBLEM_DOCUMENT_ELEMENT = 403,  /* a malformed element; at the element, or the
-                                          byte inside it that is wrong */
+  BBK_PROBLEM_DOCUMENT_ELEMENT = 403,  /* a malformed element; at the byte of it that
+                                          BSON validation names (for an unknown type,
+                                          the value after the element's name) */
   BBK_PROBLEM_DOCUMENT_TRAILING = 404, /* decoded bytes after the document; at the first */
   /* Record: offsets as for the document; record_index names the record. */
   BBK_PROBLEM_RECORDS_MISSING = 500,   /* no record array ("pinfo" in a personnel
                                           stream, else "bson"); at 0 */
   BBK_PROBLEM_RECORDS_NOT_ARRAY = 501, /* the record array's element is no array */
-  BBK_PROBLEM_RECORD_NOT_DOCUMENT = 502, /* an element of the array is no document */
+  BBK_PROBLEM_RECORD_NOT_DOCUMENT = 502, /* an element of the array is no document; at
+                                            the element, as for BBK_PROBLEM_RECORD_TIME */
   BBK_PROBLEM_RECORD_TIME = 503        /* a status or camera record whose "gpstime" is
                                           missing or empty (readers skip the record) or
-                                          not a time text (readers give it time 0) */
+                                          not a time text (readers give it time 0); at
+                                          the record's element in the array */
 } bbk_problem_code_t;
 
 /* One problem. The message is owned by the report and valid until
