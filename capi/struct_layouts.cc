@@ -99,3 +99,21 @@ static_assert(offsetof(bbk_status_t, bus_speed) == 300);
 static_assert(offsetof(bbk_status_t, bus_odometer_short) == 302);
 static_assert(offsetof(bbk_status_t, bus_odometer) == 304);
 static_assert(offsetof(bbk_status_t, reserved) == 308);
+
+static_assert(sizeof(bbk_problem_t) == 72, "bbk_problem_t is a 72-byte layout");
+static_assert(offsetof(bbk_problem_t, area) == 0);
+static_assert(offsetof(bbk_problem_t, code) == 4);
+static_assert(offsetof(bbk_problem_t, stream_index) == 8);
+static_assert(offsetof(bbk_problem_t, record_index) == 12);
+static_assert(offsetof(bbk_problem_t, file_offset) == 16);
+static_assert(offsetof(bbk_problem_t, decoded_offset) == 24);
+static_assert(offsetof(bbk_problem_t, message) == 32);
+static_assert(offsetof(bbk_problem_t, reserved) == 40);
+
+static_assert(sizeof(bbk_validate_options_t) == 72, "bbk_validate_options_t is a 72-byte layout");
+static_assert(offsetof(bbk_validate_options_t, struct_size) == 0);
+static_assert(offsetof(bbk_validate_options_t, max_problems) == 8);
+static_assert(offsetof(bbk_validate_options_t, stop_flag) == 16);
+static_assert(offsetof(bbk_validate_options_t, progress) == 24);
+static_assert(offsetof(bbk_validate_options_t, progress_user) == 32);
+static_assert(offsetof(bbk_validate_options_t, reserved) == 40);

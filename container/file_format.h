@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace bbkconv {
 
@@ -55,12 +56,30 @@ constexpr int32_t kStorageBase64GzipBson = 6;
 constexpr bool IsBsonStorage(int32_t ziptype) {
   return ziptype >= kStorageRawBson && ziptype <= kStorageBase64GzipBson;
 }
+// True for the storage types 0 to 6; readers refuse any other.
+constexpr bool IsKnownStorageType(int32_t ziptype) {
+  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
+}
+// True for the storage types stored as the payload itself (0, 1, 4).
+constexpr bool IsRawStorage(int32_t ziptype) {
+  return ziptype == kStorageRaw || ziptype == kStorageRawWithNul || ziptype == kStorageRawBson;
+}
+// True for the storage types stored as base64 text of a gzip member (3, 6).
+constexpr bool IsBase64Storage(int32_t ziptype) {
+  return ziptype == kStorageBase64Gzip || ziptype == kStorageBase64GzipBson;
+}
 
 // Format versions.
 constexpr char kVersion100[] = "1.0.0";
 constexpr char kVersion101[] = "1.0.1";
 constexpr char kVersion102[] = "1.0.2";
 constexpr char kVersion110[] = "1.1.0";
+
+// True for the versions that name their streams in "flow"; every other
+// version, a missing one included, is read as 1.0.0.
+constexpr bool HasStreamDirectory(std::string_view version) {
+  return version == kVersion101 || version == kVersion102 || version == kVersion110;
+}
 
 }  // namespace bbkconv
 

@@ -39,16 +39,6 @@ bool IsUsableInput(const uint8_t* bytes, int32_t length) { return bytes != nullp
 bool IsReadableFileLength(int64_t length) { return length >= 0; }
 bool IsBufferableFileLength(int64_t length) { return length <= kMaxFileLength; }
 
-bool IsKnownStorageType(int32_t ziptype) {
-  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
-}
-bool IsRawStorage(int32_t ziptype) {
-  return ziptype == kStorageRaw || ziptype == kStorageRawWithNul || ziptype == kStorageRawBson;
-}
-bool IsBase64Storage(int32_t ziptype) {
-  return ziptype == kStorageBase64Gzip || ziptype == kStorageBase64GzipBson;
-}
-
 bool IsStreamIndex(int32_t index, int32_t stream_count) {
   return index >= 0 && index < stream_count && index < kMaxStreams;
 }

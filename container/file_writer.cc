@@ -13,9 +13,7 @@ constexpr char kOpenFailed[] = "Open file failed ";
 
 }  // namespace
 
-bool BlackBoxFile::IsDirectoryVersion() const {
-  return version == kVersion101 || version == kVersion102 || version == kVersion110;
-}
+bool BlackBoxFile::IsDirectoryVersion() const { return HasStreamDirectory(version); }
 
 void BlackBoxFile::AddCommonHeaderKeys(Json::Value* header) const {
   Json::Value& h = *header;

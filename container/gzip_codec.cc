@@ -2,11 +2,30 @@
 
 #include <zlib.h>
 
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/le_coding.h"
+
 namespace bbkconv {
 namespace {
 
 constexpr int kGzipWindowBits = 31;  // 15-bit window, gzip wrapper
+constexpr int kRawWindowBits = -15;  // 15-bit window, no wrapper
 constexpr int kMemoryLevel = 8;
+
+constexpr uint8_t kGzipMagic[2] = {0x1F, 0x8B};
+constexpr uint8_t kDeflateMethod = 8;
+constexpr uint8_t kFlagHeaderCrc = 0x02;
+constexpr uint8_t kFlagExtra = 0x04;
+constexpr uint8_t kFlagName = 0x08;
+constexpr uint8_t kFlagComment = 0x10;
+constexpr uint8_t kReservedFlags = 0xE0;
+constexpr uint32_t kMethodOffset = 2;
+constexpr uint32_t kFlagsOffset = 3;
+constexpr uint32_t kFixedHeaderLength = 10;
+constexpr uint32_t kTrailerLength = 8;
+constexpr uint32_t kLengthWordOffset = 4;  // within the trailer
 
 // Ends the compressor on every path.
 class Deflater {
@@ -39,8 +58,8 @@ class Deflater {
 // Ends the decompressor on every path.
 class Inflater {
  public:
-  Inflater() {
-    init_result_ = inflateInit2(&stream_, kGzipWindowBits);
+  explicit Inflater(int window_bits = kGzipWindowBits) {
+    init_result_ = inflateInit2(&stream_, window_bits);
     initialised_ = init_result_ == Z_OK;
   }
   ~Inflater() {
@@ -62,6 +81,124 @@ class Inflater {
   int init_result_ = Z_OK;
   bool initialised_ = false;
 };
+
+GzipInspection Found(GzipFinding finding, uint64_t offset, const char* reason) {
+  GzipInspection inspection;
+  inspection.finding = finding;
+  inspection.offset = offset;
+  inspection.reason = reason;
+  return inspection;
+}
+
+GzipInspection CutShort(uint32_t length) {
+  return Found(GzipFinding::kCutShort, length, "the member is cut short");
+}
+
+bool Fail(const GzipInspection& found, GzipInspection* problem) {
+  *problem = found;
+  return false;
+}
+
+// Steps over the header as zlib's gzip decoder reads it. True with
+// *header_length set, or false with *problem set.
+bool SkipGzipHeader(const uint8_t* input, uint32_t length, uint32_t* header_length,
+                    GzipInspection* problem) {
+  for (uint32_t i = 0; i < sizeof(kGzipMagic); ++i) {
+    if (i == length) return Fail(CutShort(length), problem);
+    if (input[i] != kGzipMagic[i]) {
+      return Fail(Found(GzipFinding::kBadHeader, i, "incorrect header check"), problem);
+    }
+  }
+  if (length < kFixedHeaderLength) return Fail(CutShort(length), problem);
+  if (input[kMethodOffset] != kDeflateMethod) {
+    *problem = Found(GzipFinding::kBadHeader, kMethodOffset, "unknown compression method");
+    return false;
+  }
+  const uint8_t flags = input[kFlagsOffset];
+  if ((flags & kReservedFlags) != 0) {
+    *problem = Found(GzipFinding::kBadHeader, kFlagsOffset, "unknown header flags set");
+    return false;
+  }
+  uint64_t position = kFixedHeaderLength;
+  if ((flags & kFlagExtra) != 0) {
+    if (position + 2 > length) return Fail(CutShort(length), problem);
+    position += 2 + (input[position] | (input[position + 1] << 8));
+  }
+  for (const uint8_t text_flag : {kFlagName, kFlagComment}) {
+    if ((flags & text_flag) == 0) continue;
+    if (position >= length) return Fail(CutShort(length), problem);
+    const void* nul = std::memchr(input + position, 0, length - position);
+    if (nul == nullptr) return Fail(CutShort(length), problem);
+    position = static_cast<uint64_t>(static_cast<const uint8_t*>(nul) - input) + 1;
+  }
+  if ((flags & kFlagHeaderCrc) != 0) {
+    if (position + 2 > length) return Fail(CutShort(length), problem);
+    const uint32_t expected = crc32(0, input, static_cast<uInt>(position)) & 0xFFFFu;
+    if ((input[position] | (input[position + 1] << 8)) != static_cast<int>(expected)) {
+      *problem = Found(GzipFinding::kBadHeader, position, "header crc mismatch");
+      return false;
+    }
+    position += 2;
+  }
+  if (position > length) return Fail(CutShort(length), problem);
+  *header_length = static_cast<uint32_t>(position);
+  return true;
+}
+
+// Inflates the deflate data into output. True at the data's end, with
+// *data_length the compressed bytes it took and *crc that of the output.
+bool InflateData(const uint8_t* data, uint32_t length, uint32_t base, uint8_t* output,
+                 uint32_t capacity, uint32_t* data_length, uLong* crc, GzipInspection* result) {
+  Inflater inflater(kRawWindowBits);
+  if (!inflater.initialised()) {
+    *result = Found(GzipFinding::kOutOfMemory, 0, "out of memory");
+    return false;
+  }
+  z_stream* stream = inflater.stream();
+  stream->next_in = const_cast<Bytef*>(data);
+  stream->avail_in = length;
+  stream->next_out = output;
+  stream->avail_out = capacity;
+  // Once the output is full, a few bytes of room show whether the member
+  // holds more.
+  uint8_t beyond[64];
+  bool full = false;
+  for (;;) {
+    if (stream->avail_out == 0 && !full) {
+      full = true;
+      stream->next_out = beyond;
+      stream->avail_out = sizeof(beyond);
+    }
+    Bytef* before = stream->next_out;
+    const int code = inflate(stream, Z_NO_FLUSH);
+    const uInt produced = static_cast<uInt>(stream->next_out - before);
+    if (full && produced > 0) {
+      result->finding = GzipFinding::kLongerThanOutput;
+      result->offset = base + stream->total_in;
+      result->reason = "the member decodes to more bytes than expected";
+      break;
+    }
+    *crc = crc32(*crc, before, produced);
+    if (code == Z_STREAM_END) {
+      *data_length = static_cast<uint32_t>(stream->total_in);
+      result->decoded_length = static_cast<uint32_t>(stream->total_out);
+      return true;
+    }
+    if (code == Z_OK && (stream->avail_in != 0 || stream->avail_out == 0)) continue;
+    if (code == Z_OK || code == Z_BUF_ERROR) {
+      *result = CutShort(base + length);
+    } else if (code == Z_MEM_ERROR) {
+      *result = Found(GzipFinding::kOutOfMemory, 0, "out of memory");
+    } else {
+      const uint64_t taken = stream->total_in;
+      *result = Found(GzipFinding::kBadData, base + (taken > 0 ? taken - 1 : 0),
+                      stream->msg != nullptr ? stream->msg : "invalid deflate data");
+    }
+    break;
+  }
+  result->decoded_length = static_cast<uint32_t>(full ? capacity : stream->total_out);
+  return false;
+}
 
 }  // namespace
 
@@ -125,6 +262,38 @@ bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_
   if (!inflater.End()) return false;
   *capacity = static_cast<uint32_t>(produced);
   return true;
+}
+
+GzipInspection InspectGzipMember(const uint8_t* input, uint32_t length, uint8_t* output,
+                                 uint32_t capacity) {
+  GzipInspection result;
+  uint32_t header_length = 0;
+  if (!SkipGzipHeader(input, length, &header_length, &result)) return result;
+  uint32_t data_length = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  if (!InflateData(input + header_length, length - header_length, header_length, output, capacity,
+                   &data_length, &crc, &result)) {
+    return result;
+  }
+  const uint32_t trailer = header_length + data_length;
+  if (length - trailer < kTrailerLength) {
+    const uint32_t decoded = result.decoded_length;
+    result = CutShort(length);
+    result.decoded_length = decoded;
+    return result;
+  }
+  if (DecodeFixed32(input + trailer) != static_cast<uint32_t>(crc)) {
+    result.finding = GzipFinding::kChecksumMismatch;
+    result.offset = trailer;
+    result.reason = "incorrect data check";
+  } else if (DecodeFixed32(input + trailer + kLengthWordOffset) != result.decoded_length) {
+    result.finding = GzipFinding::kLengthMismatch;
+    result.offset = trailer + kLengthWordOffset;
+    result.reason = "incorrect length check";
+  } else {
+    result.offset = trailer + kTrailerLength;
+  }
+  return result;
 }
 
 }  // namespace bbkconv

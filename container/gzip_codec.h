@@ -6,6 +6,11 @@
 
 namespace bbkconv {
 
+// gzip member := header deflate_data trailer
+//   header:  1F 8B, method 08, flags, mtime:4, xfl, os, then as the flags say
+//            xlen:uint16le extra[xlen], name NUL, comment NUL, hcrc:uint16le
+//   trailer: crc32 of the decoded bytes:uint32le, their count mod 2^32:uint32le
+
 // Compresses length bytes of input into one gzip member (default level,
 // deflate, 15-bit window with the gzip wrapper, memory level 8, default
 // strategy) in output, which holds *capacity bytes. The caller owns both
@@ -29,6 +34,38 @@ bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32
 // window.
 bool GzipExtract(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
                  bool* out_of_memory = nullptr);
+
+// What InspectGzipMember found at the start of its input.
+enum class GzipFinding {
+  kWhole,             // a member whose trailer agrees with its decoded bytes
+  kBadHeader,         // not a gzip header: magic, method, flags or header checksum
+  kBadData,           // the deflate data cannot be decoded
+  kCutShort,          // the input ends inside the member
+  kLongerThanOutput,  // the member decodes to more than the output holds
+  kChecksumMismatch,  // the trailer's CRC-32 is not that of the decoded bytes
+  kLengthMismatch,    // the trailer's length is not that of the decoded bytes
+  kOutOfMemory,       // zlib could not allocate its state or window
+};
+
+struct GzipInspection {
+  GzipFinding finding = GzipFinding::kWhole;
+  // kWhole: the member's length, so that input bytes after it show. Else the
+  // offset in the input of the byte found wrong: the header byte; for bad
+  // data the last byte zlib had taken when it failed; the input's length
+  // when cut short; the trailer's CRC or length word; for a longer member
+  // the input taken when the output was full; 0 for want of memory.
+  uint64_t offset = 0;
+  uint32_t decoded_length = 0;  // bytes written to the output
+  const char* reason = "";      // static English text; zlib's message for bad data
+};
+
+// Decodes the whole gzip member at the start of length bytes of input into
+// output, which holds capacity bytes, and checks its header and trailer as
+// GzipExtract's decompressor does; unlike GzipExtract it reads on to the
+// trailer and says where the member went wrong. The caller owns both buffers.
+// Logs nothing.
+GzipInspection InspectGzipMember(const uint8_t* input, uint32_t length, uint8_t* output,
+                                 uint32_t capacity);
 
 }  // namespace bbkconv
 

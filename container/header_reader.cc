@@ -26,11 +26,13 @@ bool FitsInt32(Json::Int64 value) {
 
 }  // namespace
 
-bool ParseHeaderText(const uint8_t* bytes, size_t length, Json::Value* root) {
+bool ParseHeaderText(const uint8_t* bytes, size_t length, Json::Value* root,
+                     int64_t* error_offset) {
   const char* begin = reinterpret_cast<const char*>(bytes);
   const char* end = begin + HeaderTextLength(bytes, length);
   std::string report;
   bool parsed = false;
+  if (error_offset != nullptr) *error_offset = 0;
   try {
     // The header format is defined by this reader's acceptance rules and
     // its error report, so the deprecated reader is the one to use.
@@ -38,7 +40,13 @@ bool ParseHeaderText(const uint8_t* bytes, size_t length, Json::Value* root) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     Json::Reader reader;
     parsed = reader.parse(begin, end, *root, false);
-    if (!parsed) report = reader.getFormattedErrorMessages();
+    if (!parsed) {
+      report = reader.getFormattedErrorMessages();
+      if (error_offset != nullptr) {
+        const auto errors = reader.getStructuredErrors();
+        if (!errors.empty()) *error_offset = errors.front().offset_start;
+      }
+    }
 #pragma GCC diagnostic pop
   } catch (const Json::Exception& e) {
     // The reader gives up on nesting deeper than its stack limit by throwing.
@@ -108,6 +116,7 @@ bool ReadDirectory(const Json::Value& header, size_t max_entries, int32_t* zipty
     entry.epos = Int32OrZero(Member(item, "epos"));
     entry.kind = Int32OrZero(Member(item, "name"));
     entry.bwc = StringOrEmpty(Member(item, "bwc"));
+    entry.text_offset = item.getOffsetStart();
     entries->push_back(entry);
   }
   return true;

@@ -21,10 +21,14 @@ constexpr char kNoSeparator[] = "invalid parse for bbk file!";
 constexpr char kParseLengthException[] = "Invalid JSON file, parse length exception!";
 
 // Parses the header text, the bytes before the first NUL and never beyond
-// length, into *root. Logs "Parse Json failed! " + the reader's report and
+// length, into *root; every value of *root knows its offset in the text
+// (getOffsetStart). Logs "Parse Json failed! " + the reader's report and
 // returns false when it is not JSON or its root is neither an object nor
-// null.
-bool ParseHeaderText(const uint8_t* bytes, size_t length, Json::Value* root);
+// null; *error_offset (when given) is then the offset in the text of the
+// first error the reader reports, and 0 when it reports none (a root of
+// another type, nesting beyond the reader's limit).
+bool ParseHeaderText(const uint8_t* bytes, size_t length, Json::Value* root,
+                     int64_t* error_offset = nullptr);
 
 // Member key of value, or null when value is not an object.
 const Json::Value& Member(const Json::Value& value, const char* key);
@@ -49,6 +53,7 @@ struct FlowEntry {
   int32_t epos = 0;
   int32_t kind = 0;  // "name"
   std::string bwc;
+  int64_t text_offset = 0;  // offset of the entry's object in the header text
 };
 
 // Reads the storage type from the first entry of header's "flow" and the

@@ -1,6 +1,6 @@
 // A stream document whose single top-level key holds an array of item
 // documents, such as {"bson": [status, status, ...]}, built in a buffer
-// that checks its growth (records/document_buffer.h). Each item is built
+// that checks its growth (document/document_buffer.h). Each item is built
 // apart as a small libbson document and copied in whole; an item that goes
 // on with arrays of other records continues in the buffer itself.
 #ifndef BBKCONV_WRITING_ITEM_ARRAY_DOCUMENT_H_

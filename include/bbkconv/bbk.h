@@ -367,6 +367,153 @@ BBK_API void bbk_status_cursor_close(bbk_status_cursor_t* cursor);
 
 /* ---- Validation ------------------------------------------------------- */
 
+/* A validation report: every problem found in one file, in the order of the
+ * file's bytes as the checks meet them (header, directory, then each stream
+ * in directory order). */
+typedef struct bbk_report_t bbk_report_t;
+
+/* The part of a file a problem lies in. The numbers are frozen. */
+typedef enum bbk_area_t {
+  BBK_AREA_CONTAINER = 1, /* header text, padding, separator, the file's length */
+  BBK_AREA_DIRECTORY = 2, /* a stream's entry: "flow", or a 1.0.0 header's sizes */
+  BBK_AREA_GZIP = 3,      /* a stream's stored gzip member */
+  BBK_AREA_DOCUMENT = 4,  /* the BSON a stream decodes to */
+  BBK_AREA_RECORD = 5     /* a record of the stream's record array */
+} bbk_area_t;
+
+/* What a problem is; the hundreds give its area. The numbers are frozen.
+ * Where file_offset points is said per area and code. */
+typedef enum bbk_problem_code_t {
+  /* Container. */
+  BBK_PROBLEM_FILE_TOO_LARGE = 100,    /* above 2^31 - 1 bytes; offset 2^31 - 1 */
+  BBK_PROBLEM_HEADER_NOT_JSON = 101,   /* at the first byte the JSON reader refuses */
+  BBK_PROBLEM_HEADER_NOT_ENDED = 102,  /* no NUL ends the header text; at the file's end */
+  BBK_PROBLEM_PADDING_NOT_NUL = 103,   /* a byte between the header text and the first
+                                          stream is not NUL; at that byte */
+  BBK_PROBLEM_STREAM_PAST_END = 104,   /* a stream's declared bytes pass the end of the
+                                          file (a truncated file); at the file's end,
+                                          its size */
+  BBK_PROBLEM_BYTES_AFTER_STREAMS = 105, /* at the end of the last stream */
+  /* Directory: at the entry's "{" in the header text; for a 1.0.0 file, whose
+   * header is its only entry, at the header's "{". */
+  BBK_PROBLEM_STORAGE_TYPE = 200,      /* "ziptype" missing, not an integer, not 0 to 6,
+                                          or not that of the first entry */
+  BBK_PROBLEM_ENTRY_SIZES = 201,       /* "assize" and "bsize" both 0, or one negative */
+  BBK_PROBLEM_ENTRY_POSITION = 202,    /* "spos" in the header, or not where the stream
+                                          before ends; or "epos" not "spos" + "assize" */
+  BBK_PROBLEM_ENTRY_IGNORED = 203,     /* readers stop before this entry: one before it
+                                          has no "ziptype", or it is past the 20th */
+  BBK_PROBLEM_DECODED_SIZE = 204,      /* "bsize" is not the size the member decodes to,
+                                          or larger than any stream document */
+  /* Gzip: at the stored byte where the member goes wrong. For the base64
+   * storage types (3 and 6), at the stream's first stored byte. */
+  BBK_PROBLEM_GZIP_HEADER = 300,       /* at the header byte that is wrong */
+  BBK_PROBLEM_GZIP_DATA = 301,         /* at the last byte the decompressor took when it
+                                          failed */
+  BBK_PROBLEM_GZIP_CUT_SHORT = 302,    /* the stored bytes end inside the member; at
+                                          their end */
+  BBK_PROBLEM_GZIP_CHECKSUM = 303,     /* at the trailer's CRC-32 */
+  BBK_PROBLEM_GZIP_LENGTH = 304,       /* at the trailer's length word */
+  BBK_PROBLEM_GZIP_TRAILING = 305,     /* stored bytes after the member; at the first */
+  /* Document: decoded_offset is the offset in the decoded stream; file_offset
+   * is spos + decoded_offset for storage type 4 and -1 for the compressed
+   * types, whose bytes have no place in the file. */
+  BBK_PROBLEM_DOCUMENT_SIZE = 400,     /* too short for a document, or its size word is
+                                          not 5 to the stream's length; at 0 */
+  BBK_PROBLEM_DOCUMENT_END = 401,      /* the document's last byte is not NUL; at it */
+  BBK_PROBLEM_DOCUMENT_NESTING = 402,  /* nested deeper than 100 levels; at the first
+                                          container past the limit */
+  BBK_PROBLEM_DOCUMENT_ELEMENT = 403,  /* a malformed element; at the byte of it that
+                                          BSON validation names (for an unknown type,
+                                          the value after the element's name) */
+  BBK_PROBLEM_DOCUMENT_TRAILING = 404, /* decoded bytes after the document; at the first */
+  /* Record: offsets as for the document; record_index names the record. */
+  BBK_PROBLEM_RECORDS_MISSING = 500,   /* no record array ("pinfo" in a personnel
+                                          stream, else "bson"); at 0 */
+  BBK_PROBLEM_RECORDS_NOT_ARRAY = 501, /* the record array's element is no array */
+  BBK_PROBLEM_RECORD_NOT_DOCUMENT = 502, /* an element of the array is no document; at
+                                            the element, as for BBK_PROBLEM_RECORD_TIME */
+  BBK_PROBLEM_RECORD_TIME = 503        /* a status or camera record whose "gpstime" is
+                                          missing or empty (readers skip the record) or
+                                          not a time text (readers give it time 0); at
+                                          the record's element in the array */
+} bbk_problem_code_t;
+
+/* One problem. The message is owned by the report and valid until
+ * bbk_report_free. */
+typedef struct bbk_problem_t {
+  int32_t area;           /* a bbk_area_t */
+  int32_t code;           /* a bbk_problem_code_t */
+  int32_t stream_index;   /* the stream (directory entry) concerned, or -1 */
+  int32_t record_index;   /* the record's index in the record array, or -1 */
+  int64_t file_offset;    /* byte offset in the file, or -1 */
+  int64_t decoded_offset; /* byte offset in the decoded stream, or -1 */
+  const char* message;    /* NUL-terminated English text, never NULL */
+  int64_t reserved[4];
+} bbk_problem_t;
+
+/* The default, and the largest useful, problem limit. */
+#define BBK_VALIDATE_DEFAULT_MAX_PROBLEMS 1000
+
+typedef struct bbk_validate_options_t {
+  size_t struct_size;  /* sizeof(bbk_validate_options_t); set by BBK_VALIDATE_OPTIONS_INIT */
+  /* Checking ends once this many problems are listed (see
+   * bbk_report_truncated); 0 means BBK_VALIDATE_DEFAULT_MAX_PROBLEMS. */
+  size_t max_problems;
+  /* When not NULL: a host byte read before each stream and each record;
+   * once it is not zero, checking ends with BBK_STOPPED. It may be set from
+   * another thread and must stay valid until the call returns. */
+  const volatile uint8_t* stop_flag;
+  /* Called after the header and after each stream with the fraction of the
+   * file's bytes checked, 0 < fraction <= 1.0, the last time with 1.0 (unless
+   * stopped). Runs on the calling thread. May be NULL. */
+  bbk_progress_fn progress;
+  void* progress_user; /* handed to progress unchanged */
+  const void* reserved[4];
+} bbk_validate_options_t;
+
+#define BBK_VALIDATE_OPTIONS_INIT \
+  {sizeof(bbk_validate_options_t), BBK_VALIDATE_DEFAULT_MAX_PROBLEMS, NULL, NULL, NULL, {NULL}}
+
+/* Checks the file at path whole, and lists every problem found: the header
+ * and directory, where each stream lies, each stored gzip member to its
+ * trailer, the BSON each stream of storage type 4 to 6 decodes to, and its
+ * records. Checking goes on after a problem wherever the rest can still be
+ * checked: other entries and streams, and later records where the array's
+ * framing holds. A damaged file is a success: BBK_OK, with *out a new report
+ * owned by the caller and released with bbk_report_free; a file without
+ * problems gives a report of 0 problems. BBK_STOPPED, with *out the report
+ * of the problems found so far, when the stop flag ended the checks.
+ * options may be NULL (the defaults). Errors: BBK_EINVAL (NULL path or out,
+ * options->struct_size too small), BBK_EIO (the file cannot be opened or
+ * read), BBK_ENOMEM. The container routines below also emit their legacy
+ * debug-output lines. Any thread. */
+BBK_API int bbk_validate_file(const char* path, const bbk_validate_options_t* options,
+                              bbk_report_t** out, bbk_error_t* error);
+
+/* As bbk_validate_file over size bytes of a file image in memory, which the
+ * host keeps unchanged until the call returns; size 0 is an empty file.
+ * Errors: BBK_EINVAL (NULL bytes or out, size above 2^31 - 1,
+ * options->struct_size too small), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_validate_image(const void* bytes, size_t size, const bbk_validate_options_t* options,
+                               bbk_report_t** out, bbk_error_t* error);
+
+/* The number of problems in report; 0 for NULL. Any thread. */
+BBK_API size_t bbk_report_count(const bbk_report_t* report);
+
+/* Fills *out with problem index, 0 <= index < bbk_report_count(report).
+ * Errors: BBK_EINVAL (NULL, index out of range). Any thread. */
+BBK_API int bbk_report_problem(const bbk_report_t* report, size_t index, bbk_problem_t* out,
+                               bbk_error_t* error);
+
+/* 1 when the problem limit ended the checks, so that the file may hold
+ * problems the report does not list; else 0 (also for NULL). Any thread. */
+BBK_API int bbk_report_truncated(const bbk_report_t* report);
+
+/* Releases a report and its messages; NULL is allowed.
+ * REQUIRES: no other thread is using it. */
+BBK_API void bbk_report_free(bbk_report_t* report);
+
 /* ---- Writing ---------------------------------------------------------- */
 
 #ifdef __cplusplus

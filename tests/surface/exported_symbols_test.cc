@@ -57,6 +57,12 @@ const std::set<std::string> kExports = {
     "bbk_status_cursor_open",
     "bbk_status_cursor_next",
     "bbk_status_cursor_close",
+    "bbk_validate_file",
+    "bbk_validate_image",
+    "bbk_report_count",
+    "bbk_report_problem",
+    "bbk_report_truncated",
+    "bbk_report_free",
 };
 
 std::set<std::string> DefinedDynamicSymbols() {
