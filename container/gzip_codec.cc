@@ -11,8 +11,8 @@ constexpr int kMemoryLevel = 8;
 // Ends the compressor on every path.
 class Deflater {
  public:
-  Deflater() {
-    init_result_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
+  explicit Deflater(int level) {
+    init_result_ = deflateInit2(&stream_, level, Z_DEFLATED, kGzipWindowBits,
                                 kMemoryLevel, Z_DEFAULT_STRATEGY);
     initialised_ = init_result_ == Z_OK;
   }
@@ -65,11 +65,19 @@ class Inflater {
 
 }  // namespace
 
+static_assert(kDefaultCompressionLevel == Z_DEFAULT_COMPRESSION, "zlib's default level");
+
 bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
                   bool* out_of_memory) {
+  return GzipCompressAtLevel(input, length, kDefaultCompressionLevel, output, capacity,
+                             out_of_memory);
+}
+
+bool GzipCompressAtLevel(const uint8_t* input, uint32_t length, int level, uint8_t* output,
+                         uint32_t* capacity, bool* out_of_memory) {
   if (out_of_memory != nullptr) *out_of_memory = false;
   if (input == nullptr || length == 0 || output == nullptr || capacity == nullptr) return false;
-  Deflater deflater;
+  Deflater deflater(level);
   if (!deflater.initialised()) {
     // The deflate state is zlib's only allocation: deflate() itself takes none.
     if (out_of_memory != nullptr) *out_of_memory = deflater.out_of_memory();

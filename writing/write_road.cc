@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "container/stream_replace.h"
+#include "platform/last_error.h"
 #include "records/document_buffer.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
@@ -12,13 +13,23 @@
 namespace bbkconv {
 namespace {
 
-bool CompressMainStream(const MainStreamContent& content, CompressedStream* out) {
-  ItemArrayDocument document("bson");
-  BuildMainStream(content, &document);
-  return CompressStreamDocument(document.Finish(), out);
+WriteFailure FailureOf(CompressFailure failure) {
+  switch (failure) {
+    case CompressFailure::kOutOfMemory: return WriteFailure::kOutOfMemory;
+    case CompressFailure::kDocumentTooLarge: return WriteFailure::kDocumentTooLarge;
+    default: return WriteFailure::kCompress;
+  }
 }
 
-bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
+bool CompressMainStream(const MainStreamContent& content, int level, CompressedStream* out,
+                        CompressFailure* failure) {
+  ItemArrayDocument document("bson");
+  BuildMainStream(content, &document);
+  return CompressStreamDocumentAtLevel(document.Finish(), level, out, failure);
+}
+
+bool CompressSvStream(const SvStreamContent& content, int level, CompressedStream* out,
+                      CompressFailure* failure) {
   DocumentBuffer document;
   if (content.fill_records != nullptr) {
     EncodePinfoRecordsWithFill(content.fill_records, content.count, &document);
@@ -26,7 +37,7 @@ bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
     EncodePinfoRecords(content.records, content.count, &document);
   }
   bson_t view;
-  return CompressStreamDocument(FinishAsBson(&document, &view), out);
+  return CompressStreamDocumentAtLevel(FinishAsBson(&document, &view), level, out, failure);
 }
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
@@ -40,19 +51,33 @@ bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
 
 }  // namespace
 
-bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
+bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file, WriteOutcome* outcome) {
+  WriteOutcome ignored;
+  WriteOutcome& result = outcome != nullptr ? *outcome : ignored;
+  result = WriteOutcome();
   const bool existing =
       request.store == StoreRule::kMergeIntoExisting && FileExistsNonEmpty(request.path);
-  if (!existing && !OpenOutput(request.path, file)) return false;
+  if (!existing && !OpenOutput(request.path, file)) {
+    result = WriteOutcome{WriteFailure::kOpenOutput, LastErrorCode()};
+    return false;
+  }
   // Both merges go into one new version of the file, stored at the end: a
   // failure in the second leaves the file as the call found it.
   if (existing) file->HoldMergesForClose();
 
+  const int level = request.compression_level;
+  CompressFailure why = CompressFailure::kNone;
   CompressedStream main;
-  if (!CompressMainStream(request.main, &main)) return false;
+  if (!CompressMainStream(request.main, level, &main, &why)) {
+    result.failure = FailureOf(why);
+    return false;
+  }
   const bool has_sv = request.sv.count > 0;
   CompressedStream sv;
-  if (has_sv && !CompressSvStream(request.sv, &sv)) return false;
+  if (has_sv && !CompressSvStream(request.sv, level, &sv, &why)) {
+    result.failure = FailureOf(why);
+    return false;
+  }
 
   const char* path = request.path;
   bool stored = false;
@@ -68,7 +93,10 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
                                 request.main_bwc_id) &&
              (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
   }
-  return ReportFinished(stored, request.path, file);
+  const int store_error = stored ? 0 : LastErrorCode();
+  if (ReportFinished(stored, request.path, file)) return true;
+  result = WriteOutcome{WriteFailure::kStore, stored ? LastErrorCode() : store_error};
+  return false;
 }
 
 }  // namespace bbkconv
