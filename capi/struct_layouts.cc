@@ -167,7 +167,7 @@ static_assert(offsetof(bbk_obd_t, foot_brake) == 89);
 static_assert(offsetof(bbk_obd_t, accelerator) == 90);
 static_assert(offsetof(bbk_obd_t, reserved) == 91);
 
-static_assert(sizeof(bbk_car_bus_t) == 80, "bbk_car_bus_t is a 80-byte layout");
+static_assert(sizeof(bbk_car_bus_t) == 80, "bbk_car_bus_t is an 80-byte layout");
 static_assert(offsetof(bbk_car_bus_t, time) == 0);
 static_assert(offsetof(bbk_car_bus_t, gear_position) == 16);
 static_assert(offsetof(bbk_car_bus_t, speed) == 20);
