@@ -10,6 +10,7 @@
 #include "bbkconv/bbk.h"
 #include "capi/error.h"
 #include "capi/file_load.h"
+#include "capi/last_time_guard_off.h"
 #include "capi/write_settings.h"
 #include "container/black_box_file.h"
 #include "merge/day_merge.h"
@@ -114,7 +115,10 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   if (status.code == BBK_OK) status = TakePaths(inputs, count, &paths);
   if (status.code != BBK_OK) return status;
   DayMerge day;
-  MergeDayFiles(paths, nullptr, &day);
+  {
+    const LastTimeGuardOff guard_off;
+    MergeDayFiles(paths, nullptr, &day);
+  }
   status = FirstInputError(paths, day);
   BlackBoxFile base;
   if (status.code == BBK_OK) status = LoadBlackBoxFile(paths.front().c_str(), &base);

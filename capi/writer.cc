@@ -73,25 +73,17 @@ CStatus FileWriter::SetHeader(const bbk_write_header_t& header) {
   return CStatus::Ok();
 }
 
-void FileWriter::ReleaseRecords() {
-  std::vector<StatusRecord>().swap(status);
-  std::vector<AlarmRecord>().swap(alarms);
-  std::vector<TransitBusRecord>().swap(transit);
-  std::vector<CarBusRecord>().swap(car);
-  std::vector<ObdRecord>().swap(obd);
-  std::vector<PinfoRecord>().swap(people);
-  std::vector<BwcEventRecord>().swap(events);
-}
-
 CStatus FileWriter::Finish() {
   if (finished_) return AlreadyFinished();
   finished_ = true;
-  const BusFileRecords records{&status, &people, &events, &alarms, &obd, &transit, &car};
+  const WriterRecords& r = records_;
+  const BusFileRecords records{&r.status, &r.people, &r.events, &r.alarms,
+                               &r.obd,    &r.transit, &r.car};
   const BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_level_};
   WriteOutcome outcome;
   const bool written = WriteBusFileWithCamera(info_, has_date_ ? date_.c_str() : nullptr, records,
                                               path_.c_str(), storage, &outcome);
-  ReleaseRecords();
+  records_ = WriterRecords();
   return written ? CStatus::Ok() : WriteError(outcome, path_);
 }
 
@@ -104,11 +96,11 @@ namespace {
 template <typename CRecord, typename Record>
 int AddRecord(bbk_writer_t* writer, const CRecord* record,
               void (*convert)(const CRecord&, Record*),
-              std::vector<Record> bbkconv::FileWriter::*records, bbk_error_t* error) {
+              std::vector<Record> bbkconv::WriterRecords::*family, bbk_error_t* error) {
   if (writer == nullptr) return bbkconv::ReportNull("writer", error);
   if (record == nullptr) return bbkconv::ReportNull("record", error);
   return bbkconv::RunAtBoundary(error, [&] {
-    return writer->writer.Add(*record, convert, &(writer->writer.*records));
+    return writer->writer.Add(*record, convert, family);
   });
 }
 
@@ -136,41 +128,41 @@ extern "C" BBK_API int bbk_writer_set_header(bbk_writer_t* writer,
 
 extern "C" BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
                                              bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCStatus, &bbkconv::FileWriter::status, error);
+  return AddRecord(writer, record, bbkconv::FromCStatus, &bbkconv::WriterRecords::status, error);
 }
 
 extern "C" BBK_API int bbk_writer_add_alarm(bbk_writer_t* writer, const bbk_alarm_t* record,
                                             bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCAlarm, &bbkconv::FileWriter::alarms, error);
+  return AddRecord(writer, record, bbkconv::FromCAlarm, &bbkconv::WriterRecords::alarms, error);
 }
 
 extern "C" BBK_API int bbk_writer_add_transit(bbk_writer_t* writer,
                                               const bbk_transit_bus_t* record,
                                               bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCTransitBus, &bbkconv::FileWriter::transit,
+  return AddRecord(writer, record, bbkconv::FromCTransitBus, &bbkconv::WriterRecords::transit,
                    error);
 }
 
 extern "C" BBK_API int bbk_writer_add_car(bbk_writer_t* writer, const bbk_car_bus_t* record,
                                           bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCCarBus, &bbkconv::FileWriter::car, error);
+  return AddRecord(writer, record, bbkconv::FromCCarBus, &bbkconv::WriterRecords::car, error);
 }
 
 extern "C" BBK_API int bbk_writer_add_obd(bbk_writer_t* writer, const bbk_obd_t* record,
                                           bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCObd, &bbkconv::FileWriter::obd, error);
+  return AddRecord(writer, record, bbkconv::FromCObd, &bbkconv::WriterRecords::obd, error);
 }
 
 extern "C" BBK_API int bbk_writer_add_personnel(bbk_writer_t* writer,
                                                 const bbk_personnel_t* record,
                                                 bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCPersonnel, &bbkconv::FileWriter::people, error);
+  return AddRecord(writer, record, bbkconv::FromCPersonnel, &bbkconv::WriterRecords::people, error);
 }
 
 extern "C" BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer,
                                                    const bbk_camera_event_t* record,
                                                    bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCCameraEvent, &bbkconv::FileWriter::events,
+  return AddRecord(writer, record, bbkconv::FromCCameraEvent, &bbkconv::WriterRecords::events,
                    error);
 }
 

@@ -18,6 +18,17 @@
 
 namespace bbkconv {
 
+// The records added so far, in the order added, in their legacy form.
+struct WriterRecords {
+  std::vector<StatusRecord> status;
+  std::vector<AlarmRecord> alarms;
+  std::vector<TransitBusRecord> transit;
+  std::vector<CarBusRecord> car;
+  std::vector<ObdRecord> obd;
+  std::vector<PinfoRecord> people;
+  std::vector<BwcEventRecord> events;
+};
+
 class FileWriter {
  public:
   FileWriter() = default;
@@ -28,30 +39,25 @@ class FileWriter {
   CStatus Open(const char* path, const bbk_write_options_t* options);
   // The codes of bbk_writer_set_header.
   CStatus SetHeader(const bbk_write_header_t& header);
-  // Appends the record in its legacy form. BBK_EINVAL once finished.
+  // Appends record, made legacy by convert, to the writer's list of its
+  // family. BBK_EINVAL once finished.
   template <typename CRecord, typename Record>
   CStatus Add(const CRecord& record, void (*convert)(const CRecord&, Record*),
-              std::vector<Record>* records) {
+              std::vector<Record> WriterRecords::*family) {
     if (finished_) return AlreadyFinished();
-    records->emplace_back();
-    convert(record, &records->back());
+    std::vector<Record>& records = records_.*family;
+    records.emplace_back();
+    convert(record, &records.back());
     return CStatus::Ok();
   }
   // Writes the file once; the codes of bbk_writer_finish.
   CStatus Finish();
 
-  std::vector<StatusRecord> status;
-  std::vector<AlarmRecord> alarms;
-  std::vector<TransitBusRecord> transit;
-  std::vector<CarBusRecord> car;
-  std::vector<ObdRecord> obd;
-  std::vector<PinfoRecord> people;
-  std::vector<BwcEventRecord> events;
 
  private:
   static CStatus AlreadyFinished();
-  void ReleaseRecords();
 
+  WriterRecords records_;
   std::string path_;
   int compression_level_ = 0;
   HeaderInfo info_{};

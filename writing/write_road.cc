@@ -49,6 +49,38 @@ bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
                                    static_cast<int32_t>(stream.decoded_size), path, kind, bwc_id);
 }
 
+// Every stream is compressed before anything is stored, so that a stream
+// that cannot be leaves the file as it was.
+bool CompressStreams(const WriteRequest& request, CompressedStream* main, CompressedStream* sv,
+                     WriteOutcome* outcome) {
+  CompressFailure why = CompressFailure::kNone;
+  const int level = request.compression_level;
+  if (!CompressMainStream(request.main, level, main, &why) ||
+      (request.sv.count > 0 && !CompressSvStream(request.sv, level, sv, &why))) {
+    outcome->failure = FailureOf(why);
+    return false;
+  }
+  return true;
+}
+
+bool StoreStreams(const WriteRequest& request, bool existing, const CompressedStream& main,
+                  const CompressedStream& sv, BlackBoxFile* file) {
+  const bool has_sv = request.sv.count > 0;
+  const char* path = request.path;
+  if (existing) {
+    return Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
+           (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+  }
+  if (has_sv && request.store == StoreRule::kReplaceFile) {
+    return file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
+                            sv.bytes.get(), sv.stored_length, sv.decoded_size);
+  }
+  // A merged SV stream finds the file just finished and is appended to it.
+  return file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
+                            request.main_bwc_id) &&
+         (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+}
+
 }  // namespace
 
 bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file, WriteOutcome* outcome) {
@@ -64,35 +96,10 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file, WriteOut
   // Both merges go into one new version of the file, stored at the end: a
   // failure in the second leaves the file as the call found it.
   if (existing) file->HoldMergesForClose();
-
-  const int level = request.compression_level;
-  CompressFailure why = CompressFailure::kNone;
   CompressedStream main;
-  if (!CompressMainStream(request.main, level, &main, &why)) {
-    result.failure = FailureOf(why);
-    return false;
-  }
-  const bool has_sv = request.sv.count > 0;
   CompressedStream sv;
-  if (has_sv && !CompressSvStream(request.sv, level, &sv, &why)) {
-    result.failure = FailureOf(why);
-    return false;
-  }
-
-  const char* path = request.path;
-  bool stored = false;
-  if (existing) {
-    stored = Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
-  } else if (has_sv && request.store == StoreRule::kReplaceFile) {
-    stored = file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
-                              sv.bytes.get(), sv.stored_length, sv.decoded_size);
-  } else {
-    // A merged SV stream finds the file just finished and is appended to it.
-    stored = file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
-                                request.main_bwc_id) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
-  }
+  if (!CompressStreams(request, &main, &sv, &result)) return false;
+  const bool stored = StoreStreams(request, existing, main, sv, file);
   const int store_error = stored ? 0 : LastErrorCode();
   if (ReportFinished(stored, request.path, file)) return true;
   result = WriteOutcome{WriteFailure::kStore, stored ? LastErrorCode() : store_error};

@@ -550,9 +550,12 @@ BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer, const bbk_camera_e
                                         bbk_error_t* error);
 
 /* Encodes and compresses every stream, then puts the new file at the path
- * in one step: readers see the former file or the new one, never a mix,
- * and on any failure the file at the path is as it was (a path naming a
- * device such as /dev/full is written in place). A writer finishes once;
+ * in one step: the new version is written beside the target and renamed
+ * over it once stored, so readers see the former file or the new one,
+ * never a mix, and on any failure the file at the path is as it was. Two
+ * targets are written in place instead, from their start: a device or pipe
+ * (such as /dev/full), and a file in a directory the process cannot write;
+ * a failure there leaves what was not yet overwritten. A writer finishes once;
  * its records are released afterwards, whatever the outcome. Errors:
  * BBK_EINVAL (NULL, already finished), BBK_EIO (the file cannot be created
  * or stored; the message names the path and the system's reason),

@@ -290,7 +290,8 @@ TEST_F(WriteTest, CompressionLevelsKeepTheRecords) {
     ASSERT_EQ(WriteDay(path, &options, &error), BBK_OK) << error.message;
     EXPECT_TRUE(SameRecords(ReadStatus(path), expected));
   }
-  EXPECT_LT(ReadFileBytes(Scratch("level9.bbk")).size(), ReadFileBytes(Scratch("level0.bbk")).size());
+  EXPECT_LT(ReadFileBytes(Scratch("level9.bbk")).size(),
+            ReadFileBytes(Scratch("level0.bbk")).size());
 }
 
 TEST_F(WriteTest, RefusesBadArguments) {
@@ -355,21 +356,29 @@ TEST_F(WriteTest, FailedFinishLeavesTheTargetAndSaysWhy) {
   EXPECT_EQ(WriteDay("/dev/full", nullptr, &error), BBK_EIO);
   EXPECT_EQ(std::string(error.message), "cannot store /dev/full: No space left on device");
 
-  // A read-only file is never replaced; as root the check runs without
-  // privileges so that the permission binds.
+  // A read-only file is never replaced, and nothing is created in a
+  // directory that cannot be written; as root the check runs without
+  // privileges so that the permissions bind.
   const std::string read_only = Scratch("read-only.bbk");
   const std::vector<uint8_t> former = {'k', 'e', 'e', 'p'};
   WriteFileBytes(read_only, former);
   ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  const std::string locked_dir = Scratch("locked");
+  ASSERT_EQ(mkdir(locked_dir.c_str(), 0555), 0);
+  const std::string in_locked = locked_dir + "/day.bbk";
   ASSERT_EQ(chmod(dir_->path().c_str(), 0777), 0);
   const int code = bbkconv_test::RunUnprivileged([&] {
     bbk_error_t e;
-    return WriteDay(read_only, nullptr, &e) == BBK_EIO &&
-           std::string(e.message) == "cannot create " + read_only + ": Permission denied";
+    const auto refused = [&](const std::string& path) {
+      return WriteDay(path, nullptr, &e) == BBK_EIO &&
+             std::string(e.message) == "cannot create " + path + ": Permission denied";
+    };
+    return refused(read_only) && refused(in_locked);
   });
   if (code == bbkconv_test::kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges";
   EXPECT_EQ(code, 0);
   EXPECT_EQ(ReadFileBytes(read_only), former);
+  EXPECT_FALSE(FileExists(in_locked));
 }
 
 // A stream of a file as its decoded document.
