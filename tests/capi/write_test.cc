@@ -63,7 +63,7 @@ bool SameRecords(const std::vector<bbk_status_t>& a, const std::vector<bbk_statu
 }
 
 // A host's own records, as it would fill the C structs.
-bbk_time_t CTime(const SYSTEMTIME& t) {
+bbk_time_t CTime(SYSTEMTIME t) {  // by value: the event record is byte-packed
   bbk_time_t out{};
   out.year = t.wYear;
   out.month = t.wMonth;
