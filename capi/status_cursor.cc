@@ -3,6 +3,7 @@
 #include <string>
 
 #include "capi/file_handle.h"
+#include "capi/last_time_guard_off.h"
 #include "capi/status_mapping.h"
 #include "container/file_format.h"
 #include "reading/decoding_state.h"
@@ -14,21 +15,6 @@ namespace bbkconv {
 namespace {
 
 constexpr char kStatusArray[] = "bson";
-
-// The last-time guard carries over between a thread's legacy calls; a
-// cursor's records depend on nothing but its file and options, so the guard
-// is off while the cursor decodes and as it was afterwards.
-class LastTimeGuardOff {
- public:
-  LastTimeGuardOff() : guard_(LastTime()), active_(guard_.active) { guard_.active = 0; }
-  ~LastTimeGuardOff() { guard_.active = active_; }
-  LastTimeGuardOff(const LastTimeGuardOff&) = delete;
-  LastTimeGuardOff& operator=(const LastTimeGuardOff&) = delete;
-
- private:
-  LastTimeGuard& guard_;
-  int32_t active_;
-};
 
 }  // namespace
 

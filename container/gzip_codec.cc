@@ -30,8 +30,8 @@ constexpr uint32_t kLengthWordOffset = 4;  // within the trailer
 // Ends the compressor on every path.
 class Deflater {
  public:
-  Deflater() {
-    init_result_ = deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits,
+  explicit Deflater(int level) {
+    init_result_ = deflateInit2(&stream_, level, Z_DEFLATED, kGzipWindowBits,
                                 kMemoryLevel, Z_DEFAULT_STRATEGY);
     initialised_ = init_result_ == Z_OK;
   }
@@ -202,11 +202,19 @@ bool InflateData(const uint8_t* data, uint32_t length, uint32_t base, uint8_t* o
 
 }  // namespace
 
+static_assert(kDefaultCompressionLevel == Z_DEFAULT_COMPRESSION, "zlib's default level");
+
 bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
                   bool* out_of_memory) {
+  return GzipCompressAtLevel(input, length, kDefaultCompressionLevel, output, capacity,
+                             out_of_memory);
+}
+
+bool GzipCompressAtLevel(const uint8_t* input, uint32_t length, int level, uint8_t* output,
+                         uint32_t* capacity, bool* out_of_memory) {
   if (out_of_memory != nullptr) *out_of_memory = false;
   if (input == nullptr || length == 0 || output == nullptr || capacity == nullptr) return false;
-  Deflater deflater;
+  Deflater deflater(level);
   if (!deflater.initialised()) {
     // The deflate state is zlib's only allocation: deflate() itself takes none.
     if (out_of_memory != nullptr) *out_of_memory = deflater.out_of_memory();

@@ -1,4 +1,5 @@
-// The stream codec: one gzip member per stream, with zlib's defaults.
+// The stream codec: one gzip member per stream, with zlib's defaults unless
+// a writer asks for another compression level.
 #ifndef BBKCONV_CONTAINER_GZIP_CODEC_H_
 #define BBKCONV_CONTAINER_GZIP_CODEC_H_
 
@@ -21,6 +22,15 @@ namespace bbkconv {
 // memory for its state.
 bool GzipCompress(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t* capacity,
                   bool* out_of_memory = nullptr);
+
+// The level every legacy writer compresses with: zlib's default (level 6).
+constexpr int kDefaultCompressionLevel = -1;
+// True for the levels zlib takes: kDefaultCompressionLevel and 0 to 9.
+constexpr bool IsCompressionLevel(int level) { return level >= -1 && level <= 9; }
+
+// As GzipCompress at level. REQUIRES: IsCompressionLevel(level).
+bool GzipCompressAtLevel(const uint8_t* input, uint32_t length, int level, uint8_t* output,
+                         uint32_t* capacity, bool* out_of_memory = nullptr);
 
 // Decompresses the gzip member at the start of length bytes of input into
 // output, which holds *capacity bytes; only a gzip-wrapped member is

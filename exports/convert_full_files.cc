@@ -17,6 +17,7 @@
 #include "container/black_box_file.h"
 #include "platform/export_guard.h"
 #include "records/fixed_text.h"
+#include "writing/bus_file.h"
 #include "writing/record_span.h"
 #include "writing/write_road.h"
 #include "writing/write_steps.h"
@@ -24,67 +25,7 @@
 namespace bbkconv {
 namespace {
 
-constexpr char kBusDefaultDate[] = "2015-07-09 08:08:08";
 constexpr char kCameraDefaultDate[] = "2017-08-21 08:08:08";
-
-// The header fields of the two StatusRecord writers: a version 1.0.2 file
-// when there is an SV stream to come, else 1.1.0 with an empty "bwc".
-void FillBusHeader(const HeaderInfo& info, const char* date, bool has_people,
-                   BlackBoxFile* file) {
-  file->version = has_people ? kVersion102 : kVersion110;
-  SetHeaderTexts(info, file);
-  file->ziptype = kStorageGzipBson;
-  file->date = date != nullptr ? date : kBusDefaultDate;
-}
-
-// The request shared by the two StatusRecord writers.
-WriteRequest BusRequest(const std::vector<StatusRecord>& records, const char* path,
-                        const std::vector<PinfoRecord>& people,
-                        const std::vector<AlarmRecord>* alarms,
-                        const std::vector<TransitBusRecord>* transit,
-                        const std::vector<CarBusRecord>* car) {
-  WriteRequest request;
-  request.path = path;
-  request.store = StoreRule::kMergeIntoExisting;
-  request.main_kind = kStreamKindBbk;
-  request.main.records = SpanOf(&records);
-  request.main.encoding.alarm_form = AlarmForm::kAlarmsArray;
-  request.main.encoding.vehicle_bus_group = true;
-  request.main.alarms = SpanOf(alarms);
-  request.main.transit = transit;
-  request.main.car = car;
-  request.sv.records = people.data();
-  request.sv.count = people.size();
-  return request;
-}
-
-bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date,
-                            const std::vector<StatusRecord>& records, const char* path,
-                            const std::vector<PinfoRecord>& people,
-                            const std::vector<BwcEventRecord>& events,
-                            const std::vector<AlarmRecord>* alarms,
-                            const std::vector<ObdRecord>& obd,
-                            const std::vector<TransitBusRecord>* transit,
-                            const std::vector<CarBusRecord>* car) {
-  BlackBoxFile file;
-  FillBusHeader(info, date, !people.empty(), &file);
-  WriteRequest request = BusRequest(records, path, people, alarms, transit, car);
-  request.main.encoding.convert_cspeed = true;
-  request.main.events = SpanOf(&events);
-  request.main.obd = &obd;
-  return WriteBlackBoxFile(request, &file);
-}
-
-bool WriteBusFile(const HeaderInfo& info, const char* date,
-                  const std::vector<StatusRecord>& records, const char* path,
-                  const std::vector<PinfoRecord>& people, const std::vector<AlarmRecord>* alarms,
-                  const std::vector<TransitBusRecord>* transit,
-                  const std::vector<CarBusRecord>* car) {
-  BlackBoxFile file;
-  FillBusHeader(info, date, !people.empty(), &file);
-  const WriteRequest request = BusRequest(records, path, people, alarms, transit, car);
-  return WriteBlackBoxFile(request, &file);
-}
 
 bool WriteCameraFile(const HeaderInfo& info, const char* date,
                      const std::vector<CompactStatusRecord>& records, const char* path,
@@ -122,8 +63,8 @@ BBKCONV_API bool ConvertBBKStructToBsonFile_BWC(
     return false;
   }
   return bbkconv::GuardExport(false, [&] {
-    return bbkconv::WriteBusFileWithCamera(*info, date, *records, path, *people, *events, alarms,
-                                           *obd, transit, car);
+    const bbkconv::BusFileRecords all{records, people, events, alarms, obd, transit, car};
+    return bbkconv::WriteBusFileWithCamera(*info, date, all, path, bbkconv::BusFileStorage());
   });
 }
 
@@ -138,7 +79,8 @@ BBKCONV_API bool ConvertBBKStructToBsonFile_Ex(const HeaderInfo* info, const cha
     return false;
   }
   return bbkconv::GuardExport(false, [&] {
-    return bbkconv::WriteBusFile(*info, date, *records, path, *people, alarms, transit, car);
+    const bbkconv::BusFileRecords all{records, people, nullptr, alarms, nullptr, transit, car};
+    return bbkconv::WriteBusFile(*info, date, all, path);
   });
 }
 

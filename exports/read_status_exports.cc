@@ -10,6 +10,7 @@
 #include "platform/log_line.h"
 #include "reading/decoding_state.h"
 #include "reading/read_steps.h"
+#include "reading/status_file_read.h"
 #include "reading/stream_drivers.h"
 
 namespace bbkconv {
@@ -17,15 +18,12 @@ namespace {
 
 constexpr char kTooLongBuffer[] = "Too long size bson buffer !";
 constexpr char kHexMarker[] = "  HEX=";
-constexpr char kConvertExBegin[] = "ConvertJsonFileToBBkStructEx() ";
 // Buffers above this length are day-long streams, read with the guard that
 // drops a record repeating the previous record's second.
 constexpr int32_t kGuardedBufferLength = 0x9FFFFF;
 
 // A file image's header texts, the input names cut to two bytes.
 constexpr HeaderSlotCuts kFileImageCuts{23, 23, 30, 39, 15, 2};
-// A file's header texts filling what the stream left empty.
-constexpr HeaderSlotCuts kFileCuts{23, 23, 30, 39, 15, 15};
 
 std::string LowerHex(int32_t value) {
   char text[16];
@@ -98,36 +96,6 @@ bool ReadStatusFile(const char* path, const StatusTargets& targets, const uint8_
   return DecodeStatusStream(stream.view(), targets.With(info, file.FormatSelector()), stop);
 }
 
-// The SV stream of a file with more than one stream; keeps status_result
-// when the stream cannot be extracted or is not BSON.
-bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<PinfoRecord>* people,
-                   const uint8_t* stop) {
-  if (file.stream_count <= 1 || people == nullptr) return status_result;
-  ExtractedStream stream;
-  if (!Extract(file, file.FindStream(kStreamKindSv, std::string()), &stream)) return status_result;
-  if (!HasBsonStorage(file)) return status_result;
-  return DecodePersonnelStream(stream.view(), people, stop);
-}
-
-bool ReadStatusFileEx(const char* path, const StatusTargets& targets,
-                      std::vector<PinfoRecord>* people, const uint8_t* stop,
-                      const std::vector<TimeRange>* ranges, HeaderInfo* info) {
-  LogLine(kConvertExBegin, path);
-  DecodeSession session;
-  if (ranges != nullptr) SetTimeFilterRanges(*ranges);
-  BlackBoxFile file;
-  if (!LoadFileLogged(path, &file)) return false;
-  ExtractedStream stream;
-  if (!ExtractLogged(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
-    return false;
-  }
-  if (!HasBsonStorage(file)) return false;
-  const bool decoded =
-      DecodeStatusStream(stream.view(), targets.With(info, file.FormatSelector()), stop);
-  if (info != nullptr) FillEmptyHeaderSlots(file, kFileCuts, info);
-  return ReadPersonnel(file, decoded, people, stop);
-}
-
 // Checks the one required vector, then reads under the export guard with the
 // host's vectors gathered for the call.
 template <typename Read>
@@ -198,7 +166,8 @@ BBKCONV_API bool ConvertJsonFileToBBkStructEx(const char* path, std::vector<Stat
   if (path == nullptr) return false;
   return GuardedStatusRead(status, progress, alarms, obd, transit, car,
                            [&](const StatusTargets& targets) {
-                             return bbkconv::ReadStatusFileEx(path, targets, people, stop, ranges,
-                                                              info);
+                             bbkconv::StatusFileProblem ignored;
+                             return bbkconv::ReadStatusFileEx(path, targets.outputs, people, stop,
+                                                              ranges, info, &ignored);
                            });
 }

@@ -24,6 +24,16 @@ struct CompressedStream {
 // fails otherwise.
 bool CompressStreamDocument(const bson_t* document, CompressedStream* out);
 
+// Why CompressStreamDocumentAtLevel failed.
+enum class CompressFailure { kNone, kOutOfMemory, kDocumentTooLarge, kCompressor };
+
+// As CompressStreamDocument at a zlib level, with the same log lines; a level
+// other than the default gives the member room beyond the document's size. When
+// failure is given it receives the reason. REQUIRES: IsCompressionLevel(level)
+// (container/gzip_codec.h).
+bool CompressStreamDocumentAtLevel(const bson_t* document, int level, CompressedStream* out,
+                                   CompressFailure* failure = nullptr);
+
 }  // namespace bbkconv
 
 #endif  // BBKCONV_WRITING_STREAM_COMPRESSOR_H_

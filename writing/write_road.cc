@@ -4,6 +4,7 @@
 
 #include "container/stream_replace.h"
 #include "document/document_buffer.h"
+#include "platform/last_error.h"
 #include "records/pinfo_encoder.h"
 #include "writing/item_array_document.h"
 #include "writing/stream_compressor.h"
@@ -12,13 +13,23 @@
 namespace bbkconv {
 namespace {
 
-bool CompressMainStream(const MainStreamContent& content, CompressedStream* out) {
-  ItemArrayDocument document("bson");
-  BuildMainStream(content, &document);
-  return CompressStreamDocument(document.Finish(), out);
+WriteFailure FailureOf(CompressFailure failure) {
+  switch (failure) {
+    case CompressFailure::kOutOfMemory: return WriteFailure::kOutOfMemory;
+    case CompressFailure::kDocumentTooLarge: return WriteFailure::kDocumentTooLarge;
+    default: return WriteFailure::kCompress;
+  }
 }
 
-bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
+bool CompressMainStream(const MainStreamContent& content, int level, CompressedStream* out,
+                        CompressFailure* failure) {
+  ItemArrayDocument document("bson");
+  BuildMainStream(content, &document);
+  return CompressStreamDocumentAtLevel(document.Finish(), level, out, failure);
+}
+
+bool CompressSvStream(const SvStreamContent& content, int level, CompressedStream* out,
+                      CompressFailure* failure) {
   DocumentBuffer document;
   if (content.fill_records != nullptr) {
     EncodePinfoRecordsWithFill(content.fill_records, content.count, &document);
@@ -26,7 +37,7 @@ bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
     EncodePinfoRecords(content.records, content.count, &document);
   }
   bson_t view;
-  return CompressStreamDocument(FinishAsBson(&document, &view), out);
+  return CompressStreamDocumentAtLevel(FinishAsBson(&document, &view), level, out, failure);
 }
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
@@ -38,37 +49,61 @@ bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
                                    static_cast<int32_t>(stream.decoded_size), path, kind, bwc_id);
 }
 
+// Every stream is compressed before anything is stored, so that a stream
+// that cannot be leaves the file as it was.
+bool CompressStreams(const WriteRequest& request, CompressedStream* main, CompressedStream* sv,
+                     WriteOutcome* outcome) {
+  CompressFailure why = CompressFailure::kNone;
+  const int level = request.compression_level;
+  if (!CompressMainStream(request.main, level, main, &why) ||
+      (request.sv.count > 0 && !CompressSvStream(request.sv, level, sv, &why))) {
+    outcome->failure = FailureOf(why);
+    return false;
+  }
+  return true;
+}
+
+bool StoreStreams(const WriteRequest& request, bool existing, const CompressedStream& main,
+                  const CompressedStream& sv, BlackBoxFile* file) {
+  const bool has_sv = request.sv.count > 0;
+  const char* path = request.path;
+  if (existing) {
+    return Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
+           (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+  }
+  if (has_sv && request.store == StoreRule::kReplaceFile) {
+    return file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
+                            sv.bytes.get(), sv.stored_length, sv.decoded_size);
+  }
+  // A merged SV stream finds the file just finished and is appended to it.
+  return file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
+                            request.main_bwc_id) &&
+         (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+}
+
 }  // namespace
 
-bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
+bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file, WriteOutcome* outcome) {
+  WriteOutcome ignored;
+  WriteOutcome& result = outcome != nullptr ? *outcome : ignored;
+  result = WriteOutcome();
   const bool existing =
       request.store == StoreRule::kMergeIntoExisting && FileExistsNonEmpty(request.path);
-  if (!existing && !OpenOutput(request.path, file)) return false;
+  if (!existing && !OpenOutput(request.path, file)) {
+    result = WriteOutcome{WriteFailure::kOpenOutput, LastErrorCode()};
+    return false;
+  }
   // Both merges go into one new version of the file, stored at the end: a
   // failure in the second leaves the file as the call found it.
   if (existing) file->HoldMergesForClose();
-
   CompressedStream main;
-  if (!CompressMainStream(request.main, &main)) return false;
-  const bool has_sv = request.sv.count > 0;
   CompressedStream sv;
-  if (has_sv && !CompressSvStream(request.sv, &sv)) return false;
-
-  const char* path = request.path;
-  bool stored = false;
-  if (existing) {
-    stored = Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
-  } else if (has_sv && request.store == StoreRule::kReplaceFile) {
-    stored = file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
-                              sv.bytes.get(), sv.stored_length, sv.decoded_size);
-  } else {
-    // A merged SV stream finds the file just finished and is appended to it.
-    stored = file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
-                                request.main_bwc_id) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
-  }
-  return ReportFinished(stored, request.path, file);
+  if (!CompressStreams(request, &main, &sv, &result)) return false;
+  const bool stored = StoreStreams(request, existing, main, sv, file);
+  const int store_error = stored ? 0 : LastErrorCode();
+  if (ReportFinished(stored, request.path, file)) return true;
+  result = WriteOutcome{WriteFailure::kStore, stored ? LastErrorCode() : store_error};
+  return false;
 }
 
 }  // namespace bbkconv

@@ -10,6 +10,7 @@
 #include "bbkconv/pinfo_record.h"
 #include "container/black_box_file.h"
 #include "container/file_format.h"
+#include "container/gzip_codec.h"
 #include "writing/main_stream.h"
 
 namespace bbkconv {
@@ -22,6 +23,17 @@ enum class StoreRule {
   // stream through MergeStreamIntoFile; a missing or empty one is created
   // with the main stream alone, and an SV stream is then merged into it.
   kMergeIntoExisting,
+  // Replace the output whatever it holds, laid out as kMergeIntoExisting
+  // lays out a new file: the same bytes as that rule gives a missing output.
+  kReplaceAsNewFile,
+};
+
+// Why WriteBlackBoxFile failed; system_error is the errno of a failed open
+// or store, else 0.
+enum class WriteFailure { kNone, kOpenOutput, kOutOfMemory, kDocumentTooLarge, kCompress, kStore };
+struct WriteOutcome {
+  WriteFailure failure = WriteFailure::kNone;
+  int system_error = 0;
 };
 
 // The SV stream: the pinfo document of the people records; none when count
@@ -39,6 +51,7 @@ struct WriteRequest {
   SvStreamContent sv;
   int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
   std::string main_bwc_id;             // BWC id of the main stream
+  int compression_level = kDefaultCompressionLevel;  // see container/gzip_codec.h
 };
 
 // Opens the output unless it is merged into (logging "Open file failed!" +
@@ -48,9 +61,10 @@ struct WriteRequest {
 // in place only at the end: a call that fails (a stream that cannot be
 // compressed fails it with its own line) leaves no new file and an
 // existing one unchanged. A second store is not attempted when the first
-// failed. REQUIRES: request.path is not null; file's header fields are
-// set.
-bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file);
+// failed. When outcome is given it receives the reason of a failure.
+// REQUIRES: request.path is not null; file's header fields are set.
+bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file,
+                       WriteOutcome* outcome = nullptr);
 
 }  // namespace bbkconv
 

@@ -516,6 +516,285 @@ BBK_API void bbk_report_free(bbk_report_t* report);
 
 /* ---- Writing ---------------------------------------------------------- */
 
+/* A writer collects the records of one file and writes it whole at
+ * bbk_writer_finish: a file holds each stream as one compressed document,
+ * so every record added is kept in the writer's memory until then. The file
+ * written is, byte for byte, the one the legacy ConvertBBKStructToBsonFile_BWC
+ * writes for the same header and records into a path where no file exists:
+ * version 1.0.2 with personnel records, else 1.1.0; a status stream whose
+ * first status document carries every alarm record, camera event, OBD
+ * record and car-bus records (or, without car-bus records, transit-bus
+ * records); then, with personnel records, a personnel stream. Unlike the
+ * legacy writer, it replaces a file that exists instead of merging into it.
+ * A bbk_writer_t belongs to one thread at a time; it may move between
+ * threads between calls. */
+
+/* zlib's default level (6), the level of every legacy writer. */
+#define BBK_COMPRESSION_DEFAULT (-1)
+
+typedef struct bbk_write_options_t {
+  size_t struct_size;        /* sizeof(bbk_write_options_t); set by BBK_WRITE_OPTIONS_INIT */
+  int32_t compression_level; /* BBK_COMPRESSION_DEFAULT, or 0 (stored) to 9 (smallest) */
+  int32_t compressor;        /* 0 = zlib; other values reserved for faster compressors */
+  const void* reserved[4];   /* NULL */
+} bbk_write_options_t;
+
+#define BBK_WRITE_OPTIONS_INIT {sizeof(bbk_write_options_t), BBK_COMPRESSION_DEFAULT, 0, {NULL}}
+
+/* The header texts of a file to write: NUL-terminated byte strings, stored
+ * unchanged; NULL is empty. Each has a limit in bytes (without the NUL). */
+typedef struct bbk_write_header_t {
+  const char* date;        /* the day's date text; NULL writes "2015-07-09 08:08:08" */
+  const char* terminal_id; /* the recorder's id, at most 23 bytes */
+  const char* device_cmp;  /* at most 23 bytes */
+  const char* device_lce;  /* at most 15 bytes */
+  const char* device_dbv;  /* at most 39 bytes */
+  const char* device_dmcu; /* at most 39 bytes */
+  const char* input_names[9]; /* inputs 1 to 9, at most 15 bytes each */
+  const void* reserved[4];    /* NULL */
+} bbk_write_header_t;
+
+/* One alarm episode. */
+typedef struct bbk_alarm_t {
+  bbk_time_t start;     /* milliseconds are not stored */
+  bbk_time_t end;
+  uint16_t type;        /* the alarm type code */
+  uint8_t bj;           /* the recorder's codes stored under "bj", "ch", "step" */
+  uint8_t ch;
+  uint8_t step;
+  uint8_t text_is_utf8; /* 1: text is UTF-8; else in the system's code page */
+  uint8_t reserved_flags[2];
+  char text[128];       /* NUL-terminated; stored up to the NUL */
+  uint8_t reserved[32];
+} bbk_alarm_t;
+
+/* One event of a body-worn camera. The texts are NUL-terminated within
+ * their arrays (a text filling its array is stored whole). */
+typedef struct bbk_camera_event_t {
+  bbk_time_t time;
+  uint32_t category;    /* stored under "ctype" as the signed value of the bits */
+  uint16_t main_type;   /* "mtype" */
+  uint16_t sub_type;    /* "stype" */
+  uint8_t race;         /* "race" */
+  uint8_t reserved_flags[3];
+  char camera_id[16];   /* the camera's id ("bwcs") */
+  char person_id[32];   /* "pid" */
+  char recorder_id[16]; /* "mdvrs" */
+  char vehicle[16];     /* "vehicle" */
+  char device_id[32];   /* "did" */
+  char event_key[64];   /* "ekey" */
+  char info[160];       /* "kinfo" */
+  uint8_t reserved[32];
+} bbk_camera_event_t;
+
+/* One engine-diagnostics (OBD) sample; values as the vehicle reports them. */
+typedef struct bbk_obd_t {
+  bbk_time_t time;
+  uint32_t engine_rpm;
+  uint32_t speed;
+  uint32_t trip_distance;           /* "Vehicles_travel" */
+  uint32_t total_distance;          /* "Gross_vehicle_range" */
+  uint32_t fuel_level;              /* "Fuel_charge" */
+  uint32_t fuel_consumption;
+  uint32_t average_fuel_consumption;
+  uint32_t total_fuel_used;         /* "Total_burnoff" */
+  uint32_t intake_pressure;
+  uint32_t oil_pressure;
+  uint32_t rail_pressure;           /* "Actual_comm_rail_pressure" */
+  uint32_t rail_pressure_target;    /* "Comm_rail_pressure_target_v" */
+  uint32_t main_injection_duration; /* "Main_spray_duration" */
+  uint32_t injection_duration_1;    /* "Spray_duration_1" */
+  double intake_temperature_c;
+  double coolant_temperature_c;
+  uint8_t hand_brake;
+  uint8_t foot_brake;
+  uint8_t accelerator;
+  uint8_t reserved[29];
+} bbk_obd_t;
+
+/* One car-bus sample; values as the bus reports them. */
+typedef struct bbk_car_bus_t {
+  bbk_time_t time;
+  uint32_t gear_position;
+  uint32_t speed;
+  uint32_t foot_brake;
+  uint32_t accelerator;
+  uint32_t mileage;
+  uint32_t rpm;
+  uint32_t fuel_consumption;
+  uint32_t brake_pedal;
+  uint32_t coolant_temperature;
+  uint8_t reserved[28];
+} bbk_car_bus_t;
+
+/* One transit-bus sample; values as the bus reports them. */
+typedef struct bbk_transit_bus_t {
+  bbk_time_t time;
+  double vehicle_speed;
+  double engine_speed;
+  double vehicle_total_distance;
+  double engine_total_run_time;
+  double engine_coolant_temperature;
+  double battery_voltage;
+  double engine_load;
+  double accelerator_pedal;
+  double instantaneous_fuel_consumption;
+  double fuel_economy;
+  double engine_oil_pressure;
+  double total_fuel_used;
+  double hydraulic_level_low;
+  double system_12v;
+  double system_24v;
+  int64_t odometer;
+  int32_t clutch_switch;
+  int32_t brake_switch;
+  int32_t hand_brake_switch;
+  int32_t run_status;
+  int32_t crime_alarm;
+  int32_t current_gear;
+  int32_t fire;
+  int32_t front_bike_rack_deployed;
+  int32_t front_door_locked;
+  int32_t hazard_switch;
+  int32_t kneel_raise_status;
+  int32_t ramp_interlock;
+  int32_t rear_door_locked;
+  int32_t stop_request;
+  int32_t left_signal;
+  int32_t right_signal;
+  int32_t seat_belt;
+  int32_t wipers;
+  int32_t low_brake_air;
+  int32_t low_second_air;
+  int32_t no_charge_warning;
+  int32_t enable_ramp_interlock;
+  int32_t head_light;
+  int32_t tail_light;
+  uint8_t reserved[32];
+} bbk_transit_bus_t;
+
+/* What a personnel record is. */
+typedef enum bbk_personnel_kind_t {
+  BBK_PERSONNEL_ENTRY = 0,  /* a case record or a mark */
+  BBK_PERSONNEL_LOGIN = 1,
+  BBK_PERSONNEL_LOGOUT = 2
+} bbk_personnel_kind_t;
+
+/* One personnel record: a login, a logout, or between them a case record
+ * or a mark. The ids are NUL-terminated within their arrays. */
+typedef struct bbk_personnel_t {
+  bbk_time_t time;
+  char person_id[16];
+  char case_id[16];   /* empty: no case */
+  int32_t kind;       /* a bbk_personnel_kind_t */
+  int8_t mark;        /* "mk"; 0: no mark */
+  int8_t case_pt;     /* "pt"; 0: absent */
+  int8_t case_at;     /* negative: no case unless case_id or case_pt gives one */
+  uint8_t case_cat;   /* "cat"; 255: unset */
+  uint8_t case_ra;    /* "ra"; 255: unset */
+  uint8_t reserved_flags[1];
+  uint16_t case_seconds; /* "esec" */
+  uint8_t reserved[32];
+} bbk_personnel_t;
+
+typedef struct bbk_writer_t bbk_writer_t;
+
+/* Opens a writer of the file at path; nothing is written before
+ * bbk_writer_finish. options may be NULL (BBK_WRITE_OPTIONS_INIT); it is
+ * copied. *out is a new writer owned by the caller, released with
+ * bbk_writer_close. Errors: BBK_EINVAL (NULL path or out,
+ * options->struct_size too small, a compression level outside -1 to 9, a
+ * compressor other than 0), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_writer_open(const char* path, const bbk_write_options_t* options,
+                            bbk_writer_t** out, bbk_error_t* error);
+
+/* Copies the header texts; a later call replaces them all. Until set, every
+ * text is empty and the date is the default. Errors: BBK_EINVAL (NULL, a
+ * text over its limit, or after bbk_writer_finish), BBK_ENOMEM. */
+BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_write_header_t* header,
+                                  bbk_error_t* error);
+
+/* Each bbk_writer_add_* copies one record into the writer; records keep the
+ * order in which they are added. A status record whose year is 0 is not
+ * written. Status records: speed_kmh and course_deg are stored as whole
+ * numbers (rounded, 0 to 65535), the g-sensor, voltage and temperatures in
+ * single precision; when cspeed_from_bus is 1 the file's readers take
+ * cspeed_kmh as miles per hour and it is stored times 1.6093, as the legacy
+ * writer stores it. The bus fields are stored only when bus_valid is not 0.
+ * Errors: BBK_EINVAL (NULL, or after bbk_writer_finish), BBK_ENOMEM. One
+ * thread at a time per writer. */
+BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
+                                  bbk_error_t* error);
+BBK_API int bbk_writer_add_alarm(bbk_writer_t* writer, const bbk_alarm_t* record,
+                                 bbk_error_t* error);
+BBK_API int bbk_writer_add_transit(bbk_writer_t* writer, const bbk_transit_bus_t* record,
+                                   bbk_error_t* error);
+BBK_API int bbk_writer_add_car(bbk_writer_t* writer, const bbk_car_bus_t* record,
+                               bbk_error_t* error);
+BBK_API int bbk_writer_add_obd(bbk_writer_t* writer, const bbk_obd_t* record, bbk_error_t* error);
+BBK_API int bbk_writer_add_personnel(bbk_writer_t* writer, const bbk_personnel_t* record,
+                                     bbk_error_t* error);
+BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer, const bbk_camera_event_t* record,
+                                        bbk_error_t* error);
+
+/* Encodes and compresses every stream, then puts the new file at the path
+ * in one step: the new version is written beside the target and renamed
+ * over it once stored, so readers see the former file or the new one,
+ * never a mix, and on any failure the file at the path is as it was. Two
+ * targets are written in place instead, from their start: a device or pipe
+ * (such as /dev/full), and a file in a directory the process cannot write;
+ * a failure there leaves what was not yet overwritten. A writer finishes once;
+ * its records are released afterwards, whatever the outcome. Errors:
+ * BBK_EINVAL (NULL, already finished), BBK_EIO (the file cannot be created
+ * or stored; the message names the path and the system's reason),
+ * BBK_ENOMEM, BBK_EINVAL also when a stream would exceed the largest
+ * document readers accept, BBK_EINTERNAL (the compressor failed). */
+BBK_API int bbk_writer_finish(bbk_writer_t* writer, bbk_error_t* error);
+
+/* Releases a writer and its records; NULL is allowed. Without
+ * bbk_writer_finish nothing is written. */
+BBK_API void bbk_writer_close(bbk_writer_t* writer);
+
+/* Puts a stream into the existing black-box file at path, as the legacy
+ * full writers do with a file that exists: the stream of the same kind and
+ * camera id is replaced when the new document is larger, and kept (BBK_OK,
+ * the file unchanged) when it is not; without such a stream the new one is
+ * appended. bytes holds one whole BSON document of size bytes (its size
+ * word equals size), stored as the file's storage type states (compressed
+ * with options for the gzip types); the caller keeps the bytes. kind is
+ * BBK_STREAM_STATUS, BBK_STREAM_PERSONNEL or BBK_STREAM_CAMERA; camera_id
+ * (NULL: empty) must be empty for the first two and not empty for
+ * BBK_STREAM_CAMERA. options may be NULL. The new version replaces the file
+ * in one step; on failure the file is as it was. Errors: BBK_EINVAL (NULL
+ * path or bytes, size not that of the document, a kind or camera id as
+ * above, bad options), BBK_EIO (cannot be read or replaced), BBK_EFORMAT
+ * (not a black-box file), BBK_EUNSUPPORTED (version 1.0.0, which has no
+ * stream directory, a storage type other than 4 and 5, or 20 streams
+ * already), BBK_ENOMEM. Any thread; not two calls on one path at once. */
+BBK_API int bbk_file_replace_stream(const char* path, int32_t kind, const char* camera_id,
+                                    const void* bytes, size_t size,
+                                    const bbk_write_options_t* options, bbk_error_t* error);
+
+/* Merges the status and alarm records of count files of one recorder's day
+ * (inputs[0] the base file) and writes them, with the base file's header
+ * texts and date, as a writer given those records would (see above):
+ * records of the same second count as duplicates and the earlier input's
+ * record stays. The output holds no personnel, camera, OBD or bus records.
+ * Every input must be readable, carry the base file's terminal id and
+ * status records, and begin on the base file's first day; the first that
+ * does not fails the call with the message "input <index> (<path>):
+ * <reason>", and nothing is written. The inputs are read before the output
+ * is written, so the output may be one of them; it is replaced in one step,
+ * as by bbk_writer_finish. options may be NULL. Errors: BBK_EINVAL (NULL
+ * inputs, output or input path, count 0, bad options, an input of another
+ * terminal or day or without status records), BBK_EIO (an input cannot be
+ * read, the output cannot be written), BBK_EFORMAT (an input is not a
+ * black-box file), BBK_ECORRUPT (an input has no status stream, or one of
+ * its streams cannot be decoded), BBK_EUNSUPPORTED (an input's storage
+ * holds no BSON), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_merge_files(const char* const* inputs, size_t count, const char* output,
+                            const bbk_write_options_t* options, bbk_error_t* error);
+
 #ifdef __cplusplus
 }
 #endif

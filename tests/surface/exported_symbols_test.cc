@@ -63,6 +63,19 @@ const std::set<std::string> kExports = {
     "bbk_report_problem",
     "bbk_report_truncated",
     "bbk_report_free",
+    "bbk_writer_open",
+    "bbk_writer_set_header",
+    "bbk_writer_add_status",
+    "bbk_writer_add_alarm",
+    "bbk_writer_add_transit",
+    "bbk_writer_add_car",
+    "bbk_writer_add_obd",
+    "bbk_writer_add_personnel",
+    "bbk_writer_add_camera_event",
+    "bbk_writer_finish",
+    "bbk_writer_close",
+    "bbk_file_replace_stream",
+    "bbk_merge_files",
 };
 
 std::set<std::string> DefinedDynamicSymbols() {

@@ -1,0 +1,147 @@
+// bbk_merge_files: the day merge (merge/day_merge.h) refusing every input
+// it would pass over, then the merged records written as a writer writes
+// them, with the base file's header.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bbkconv/bbk.h"
+#include "capi/error.h"
+#include "capi/file_load.h"
+#include "capi/last_time_guard_off.h"
+#include "capi/write_settings.h"
+#include "container/black_box_file.h"
+#include "merge/day_merge.h"
+#include "platform/file.h"
+#include "writing/bus_file.h"
+
+namespace bbkconv {
+namespace {
+
+// Why the status reader could not load an input: the file, or its bytes.
+CStatus CannotLoad(const std::string& path) {
+  File input;
+  if (!input.OpenForReading(path.c_str())) {
+    return CStatus::Error(BBK_EIO, "cannot open it: " + SystemReason(errno));
+  }
+  return CStatus::Error(BBK_EFORMAT, "not a black-box file, or a truncated one");
+}
+
+CStatus ReadError(const std::string& path, StatusFileProblem problem) {
+  switch (problem) {
+    case StatusFileProblem::kNone: return CStatus::Ok();
+    case StatusFileProblem::kCannotLoad: return CannotLoad(path);
+    case StatusFileProblem::kNoStatusStream:
+      return CStatus::Error(BBK_ECORRUPT, "no status stream, or one that cannot be decompressed");
+    case StatusFileProblem::kNotBson:
+      return CStatus::Error(BBK_EUNSUPPORTED, "its storage type holds no BSON documents");
+    case StatusFileProblem::kStatusMalformed:
+      return CStatus::Error(BBK_ECORRUPT, "its status stream cannot be decoded");
+    case StatusFileProblem::kPersonnelMalformed:
+      return CStatus::Error(BBK_ECORRUPT, "its personnel stream cannot be decoded");
+  }
+  return CStatus::Error(BBK_EINTERNAL, "an unknown read problem");
+}
+
+CStatus VerdictError(const InputReport& report, const std::string& base_terid) {
+  switch (report.verdict) {
+    case InputVerdict::kMerged: return CStatus::Ok();
+    case InputVerdict::kOtherTerminal:
+      return CStatus::Error(BBK_EINVAL, "terminal id \"" + report.terid +
+                                            "\" is not the base file's \"" + base_terid + "\"");
+    case InputVerdict::kNoBaseRecords:
+      return CStatus::Error(BBK_EINVAL, "the base file holds no status records");
+    case InputVerdict::kNoStatusRecords:
+      return CStatus::Error(BBK_EINVAL, "it holds no status records");
+    case InputVerdict::kOtherDay:
+      return CStatus::Error(BBK_EINVAL, "its first status record is not on the base file's day");
+  }
+  return CStatus::Error(BBK_EINTERNAL, "an unknown merge verdict");
+}
+
+// The first input the merge did not take whole, as an error naming it.
+CStatus FirstInputError(const std::vector<std::string>& paths, const DayMerge& day) {
+  for (size_t i = 0; i < day.inputs.size(); ++i) {
+    const InputReport& report = day.inputs[i];
+    CStatus status = report.out_of_memory ? CStatus::Error(BBK_ENOMEM, "out of memory")
+                                          : ReadError(paths[i], report.read_problem);
+    if (status.code == BBK_OK) status = VerdictError(report, day.inputs.front().terid);
+    if (status.code != BBK_OK) {
+      status.message = "input " + std::to_string(i) + " (" + paths[i] + "): " + status.message;
+      return status;
+    }
+  }
+  return CStatus::Ok();
+}
+
+// The base file's header texts, as a writer's header takes them.
+void CopyText(const std::string& text, char* slot, size_t size) {
+  std::memset(slot, 0, size);
+  std::memcpy(slot, text.data(), std::min(text.size(), size - 1));
+}
+
+HeaderInfo HeaderOf(const BlackBoxFile& base) {
+  HeaderInfo info;
+  std::memset(&info, 0, sizeof(info));
+  CopyText(base.terid, info.terminalId, sizeof(info.terminalId));
+  CopyText(base.cmp, info.cmp, sizeof(info.cmp));
+  CopyText(base.lce, info.lce, sizeof(info.lce));
+  CopyText(base.dbv, info.dbv, sizeof(info.dbv));
+  CopyText(base.dmcu, info.dmcu, sizeof(info.dmcu));
+  for (int i = 0; i < kInputCount; ++i) {
+    CopyText(base.io[i], info.inputNames[i], sizeof(info.inputNames[i]));
+  }
+  return info;
+}
+
+CStatus TakePaths(const char* const* inputs, size_t count, std::vector<std::string>* paths) {
+  if (count == 0) return CStatus::Error(BBK_EINVAL, "count is 0");
+  for (size_t i = 0; i < count; ++i) {
+    if (inputs[i] == nullptr) {
+      return CStatus::Error(BBK_EINVAL, "inputs[" + std::to_string(i) + "] is NULL");
+    }
+    paths->push_back(inputs[i]);
+  }
+  return CStatus::Ok();
+}
+
+CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
+                   const bbk_write_options_t* options) {
+  int level = 0;
+  CStatus status = TakeWriteOptions(options, &level);
+  std::vector<std::string> paths;
+  if (status.code == BBK_OK) status = TakePaths(inputs, count, &paths);
+  if (status.code != BBK_OK) return status;
+  DayMerge day;
+  {
+    const LastTimeGuardOff guard_off;
+    MergeDayFiles(paths, nullptr, &day);
+  }
+  status = FirstInputError(paths, day);
+  BlackBoxFile base;
+  if (status.code == BBK_OK) status = LoadBlackBoxFile(paths.front().c_str(), &base);
+  if (status.code != BBK_OK) return status;
+  BusFileRecords records;
+  records.status = &day.status;
+  records.alarms = &day.alarms;
+  WriteOutcome outcome;
+  if (!WriteBusFileWithCamera(HeaderOf(base), base.date.c_str(), records, output,
+                              BusFileStorage{StoreRule::kReplaceAsNewFile, level}, &outcome)) {
+    return WriteError(outcome, output);
+  }
+  return CStatus::Ok();
+}
+
+}  // namespace
+}  // namespace bbkconv
+
+extern "C" BBK_API int bbk_merge_files(const char* const* inputs, size_t count, const char* output,
+                                       const bbk_write_options_t* options, bbk_error_t* error) {
+  if (inputs == nullptr) return bbkconv::ReportNull("inputs", error);
+  if (output == nullptr) return bbkconv::ReportNull("output", error);
+  return bbkconv::RunAtBoundary(error, [&] {
+    return bbkconv::MergeFiles(inputs, count, output, options);
+  });
+}

@@ -1,0 +1,29 @@
+// What the C interface's writing functions share: checking a
+// bbk_write_options_t, and turning a writer's failure into a CStatus.
+#ifndef BBKCONV_CAPI_WRITE_SETTINGS_H_
+#define BBKCONV_CAPI_WRITE_SETTINGS_H_
+
+#include <string>
+
+#include "bbkconv/bbk.h"
+#include "capi/error.h"
+#include "writing/write_road.h"
+
+namespace bbkconv {
+
+// Checks options (null: BBK_WRITE_OPTIONS_INIT) and gives its zlib level.
+// BBK_EINVAL for a struct_size below sizeof(bbk_write_options_t), a level
+// outside -1 to 9 or a compressor other than 0.
+CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_level);
+
+// The error of a failed write of the file at path: BBK_EIO naming the path
+// and the system's reason for an open or store, BBK_ENOMEM, BBK_EINVAL for a
+// stream too large, BBK_EINTERNAL for the compressor.
+CStatus WriteError(const WriteOutcome& outcome, const std::string& path);
+
+// The system's text for an errno value.
+std::string SystemReason(int code);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_CAPI_WRITE_SETTINGS_H_

@@ -1,0 +1,75 @@
+// FileWriter: the records of one file collected from the host, written
+// whole by the bus file writer (writing/bus_file.h) at Finish. The records
+// are kept as the legacy records that writer encodes.
+#ifndef BBKCONV_CAPI_WRITER_H_
+#define BBKCONV_CAPI_WRITER_H_
+
+#include <string>
+#include <vector>
+
+#include "bbkconv/alarm_record.h"
+#include "bbkconv/bbk.h"
+#include "bbkconv/bus_records.h"
+#include "bbkconv/bwc_event_record.h"
+#include "bbkconv/header_info.h"
+#include "bbkconv/pinfo_record.h"
+#include "bbkconv/status_record.h"
+#include "capi/error.h"
+
+namespace bbkconv {
+
+// The records added so far, in the order added, in their legacy form.
+struct WriterRecords {
+  std::vector<StatusRecord> status;
+  std::vector<AlarmRecord> alarms;
+  std::vector<TransitBusRecord> transit;
+  std::vector<CarBusRecord> car;
+  std::vector<ObdRecord> obd;
+  std::vector<PinfoRecord> people;
+  std::vector<BwcEventRecord> events;
+};
+
+class FileWriter {
+ public:
+  FileWriter() = default;
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Takes the path and options; the codes of bbk_writer_open.
+  CStatus Open(const char* path, const bbk_write_options_t* options);
+  // The codes of bbk_writer_set_header.
+  CStatus SetHeader(const bbk_write_header_t& header);
+  // Appends record, made legacy by convert, to the writer's list of its
+  // family. BBK_EINVAL once finished.
+  template <typename CRecord, typename Record>
+  CStatus Add(const CRecord& record, void (*convert)(const CRecord&, Record*),
+              std::vector<Record> WriterRecords::*family) {
+    if (finished_) return AlreadyFinished();
+    std::vector<Record>& records = records_.*family;
+    records.emplace_back();
+    convert(record, &records.back());
+    return CStatus::Ok();
+  }
+  // Writes the file once; the codes of bbk_writer_finish.
+  CStatus Finish();
+
+
+ private:
+  static CStatus AlreadyFinished();
+
+  WriterRecords records_;
+  std::string path_;
+  int compression_level_ = 0;
+  HeaderInfo info_{};
+  std::string date_;
+  bool has_date_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace bbkconv
+
+struct bbk_writer_t {
+  bbkconv::FileWriter writer;
+};
+
+#endif  // BBKCONV_CAPI_WRITER_H_

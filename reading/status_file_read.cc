@@ -1,0 +1,64 @@
+#include "reading/status_file_read.h"
+
+#include <string>
+
+#include "container/black_box_file.h"
+#include "platform/log_line.h"
+#include "reading/decoding_state.h"
+#include "reading/read_steps.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr char kConvertExBegin[] = "ConvertJsonFileToBBkStructEx() ";
+// A file's header texts filling what the stream left empty.
+constexpr HeaderSlotCuts kFileCuts{23, 23, 30, 39, 15, 15};
+
+// The SV stream of a file with more than one stream; keeps status_result
+// when the stream cannot be extracted or is not BSON.
+bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<PinfoRecord>* people,
+                   const uint8_t* stop, StatusFileProblem* problem) {
+  if (file.stream_count <= 1 || people == nullptr) return status_result;
+  ExtractedStream stream;
+  if (!Extract(file, file.FindStream(kStreamKindSv, std::string()), &stream)) return status_result;
+  if (!HasBsonStorage(file)) return status_result;
+  const bool decoded = DecodePersonnelStream(stream.view(), people, stop);
+  if (!decoded && *problem == StatusFileProblem::kNone) {
+    *problem = StatusFileProblem::kPersonnelMalformed;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+bool ReadStatusFileEx(const char* path, StatusStreamOutputs outputs,
+                      std::vector<PinfoRecord>* people, const uint8_t* stop,
+                      const std::vector<TimeRange>* ranges, HeaderInfo* info,
+                      StatusFileProblem* problem) {
+  *problem = StatusFileProblem::kNone;
+  LogLine(kConvertExBegin, path);
+  DecodeSession session;
+  if (ranges != nullptr) SetTimeFilterRanges(*ranges);
+  BlackBoxFile file;
+  if (!LoadFileLogged(path, &file)) {
+    *problem = StatusFileProblem::kCannotLoad;
+    return false;
+  }
+  ExtractedStream stream;
+  if (!ExtractLogged(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
+    *problem = StatusFileProblem::kNoStatusStream;
+    return false;
+  }
+  if (!HasBsonStorage(file)) {
+    *problem = StatusFileProblem::kNotBson;
+    return false;
+  }
+  outputs.header = info;
+  outputs.format_selector = file.FormatSelector();
+  const bool decoded = DecodeStatusStream(stream.view(), outputs, stop);
+  if (!decoded) *problem = StatusFileProblem::kStatusMalformed;
+  if (info != nullptr) FillEmptyHeaderSlots(file, kFileCuts, info);
+  return ReadPersonnel(file, decoded, people, stop, problem);
+}
+
+}  // namespace bbkconv
