@@ -46,7 +46,7 @@ WriteRequest BusRequest(const std::vector<StatusRecord>& records, const char* pa
   WriteRequest request;
   request.path = path;
   request.store = StoreRule::kMergeIntoExisting;
-  request.main_kind = kStreamKindBbk;
+  request.main_kind = StreamKind::kBbk;
   request.main.records = SpanOf(&records);
   request.main.encoding.alarm_form = AlarmForm::kAlarmsArray;
   request.main.encoding.vehicle_bus_group = true;
@@ -99,7 +99,7 @@ bool WriteCameraFile(const HeaderInfo& info, const char* date,
   WriteRequest request;
   request.path = path;
   request.store = StoreRule::kMergeIntoExisting;
-  request.main_kind = kStreamKindBwc;
+  request.main_kind = StreamKind::kBwc;
   request.main_bwc_id = file.bwc;
   request.main.compact = true;
   request.main.compact_records = SpanOf(&records);

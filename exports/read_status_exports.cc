@@ -102,9 +102,9 @@ bool ReadStatusFile(const char* path, const StatusTargets& targets, const uint8_
 // when the stream cannot be extracted or is not BSON.
 bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<PinfoRecord>* people,
                    const uint8_t* stop) {
-  if (file.stream_count <= 1 || people == nullptr) return status_result;
+  if (file.directory().count() <= 1 || people == nullptr) return status_result;
   ExtractedStream stream;
-  if (!Extract(file, file.FindStream(kStreamKindSv, std::string()), &stream)) return status_result;
+  if (!Extract(file, file.FindStream(StreamKind::kSv, std::string()), &stream)) return status_result;
   if (!HasBsonStorage(file)) return status_result;
   return DecodePersonnelStream(stream.view(), people, stop);
 }
@@ -118,7 +118,7 @@ bool ReadStatusFileEx(const char* path, const StatusTargets& targets,
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
   ExtractedStream stream;
-  if (!ExtractLogged(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
+  if (!ExtractLogged(file, file.FindStream(StreamKind::kBbk, std::string()), &stream)) {
     return false;
   }
   if (!HasBsonStorage(file)) return false;

@@ -105,7 +105,7 @@ bool LoadDirectory(const std::string& path, const std::string& shown, BlackBoxFi
     *error = WithLibraryReason(shown + ": not a readable black-box file");
     return false;
   }
-  if (file->stream_count <= 0) {
+  if (file->directory().count() <= 0) {
     *error = shown + ": the file holds no stream";
     return false;
   }
@@ -114,11 +114,13 @@ bool LoadDirectory(const std::string& path, const std::string& shown, BlackBoxFi
 }
 
 int32_t MainStreamIndex(const BlackBoxFile& file) {
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
-    if (file.kind[i] == kStreamKindBbk) return i;
+  for (int32_t i = 0; i < file.directory().count(); ++i) {
+    if (file.directory().entry(i).kind == StreamKind::kBbk) return i;
   }
   // A file without a directory has one stream, of kind 0.
-  if (file.stream_count == 1 && file.kind[0] == 0) return 0;
+  if (file.directory().count() == 1 && file.directory().entry(0).kind == StreamKind::kUnnamed) {
+    return 0;
+  }
   return kNoStream;
 }
 
@@ -137,7 +139,7 @@ bool ReadMainStream(const std::string& path, const std::string& shown, const Bla
   bool read = false;
   {
     ProgressBar bar(options, "reading");
-    if (file.kind[index] == kStreamKindBbk) {
+    if (file.directory().entry(index).kind == StreamKind::kBbk) {
       std::vector<TimeRange> ranges;
       if (window.set) ranges.push_back(window.range);
       read = ConvertJsonFileToBBkStructEx(path.c_str(), &out->status, bar.value(), &out->people,
@@ -168,8 +170,8 @@ bool ReadCameraStream(const std::string& path, const std::string& shown, const B
                       const std::string& bwc_id, const TimeWindow& window,
                       const GlobalOptions& options, DayRecords* out, std::string* error) {
   int32_t index = kNoStream;
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams && index == kNoStream; ++i) {
-    if (file.bwc_ids[i] == bwc_id) index = i;
+  for (int32_t i = 0; i < file.directory().count() && index == kNoStream; ++i) {
+    if (file.directory().entry(i).camera_id == bwc_id) index = i;
   }
   if (index == kNoStream) {
     *error = shown + ": no stream of camera '" + bwc_id + "'";

@@ -36,9 +36,10 @@ struct BsonText {
 // The stream chosen by kind and camera id; the first stream when neither is
 // given.
 int32_t ChooseStream(const BlackBoxFile& file, const DumpOptions& o) {
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
-    if (o.kind != kAnyKind && file.kind[i] != o.kind) continue;
-    if (!o.bwc.empty() && file.bwc_ids[i] != o.bwc) continue;
+  for (int32_t i = 0; i < file.directory().count(); ++i) {
+    const StreamEntry& entry = file.directory().entry(i);
+    if (o.kind != kAnyKind && static_cast<int32_t>(entry.kind) != o.kind) continue;
+    if (!o.bwc.empty() && entry.camera_id != o.bwc) continue;
     return i;
   }
   return -1;
@@ -112,7 +113,7 @@ int RunDump(const DumpOptions& o) {
   }
   bool written = true;
   if (o.ndjson) {
-    written = PutRecordLines(stream.document(), RecordArrayName(file.kind[index]), o.canonical,
+    written = PutRecordLines(stream.document(), RecordArrayName(file.directory().entry(index).kind), o.canonical,
                              output.stream(), &error);
   } else if (!PutJson(stream.document(), o.canonical, output.stream())) {
     written = false;

@@ -20,11 +20,11 @@ namespace {
 constexpr char kInfoFooter[] =
     "Example:\n  bbkconv info day.bbk\n  bbkconv info --json *.bbk";
 
-const char* KindName(int32_t kind) {
+const char* KindName(StreamKind kind) {
   switch (kind) {
-    case kStreamKindBbk: return "BBK";
-    case kStreamKindSv: return "SV";
-    case kStreamKindBwc: return "BWC";
+    case StreamKind::kBbk: return "BBK";
+    case StreamKind::kSv: return "SV";
+    case StreamKind::kBwc: return "BWC";
     default: return "single";
   }
 }
@@ -89,26 +89,29 @@ bool Describe(const InputFile& input, const BlackBoxFile& file, const GlobalOpti
     return false;
   }
   Json::Value streams(Json::arrayValue);
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
+  for (int32_t i = 0; i < file.directory().count(); ++i) {
+    const StreamEntry& entry = file.directory().entry(i);
     Json::Value s(Json::objectValue);
     s["index"] = i;
-    s["kind"] = file.kind[i];
-    s["kind_name"] = KindName(file.kind[i]);
-    s["bwc"] = Text(file.bwc_ids[i]);
-    s["offset"] = file.spos[i];
-    s["stored_bytes"] = file.assize[i];
-    s["decoded_bytes"] = file.bsize[i];
-    s["ratio"] = file.assize[i] > 0 ? static_cast<double>(file.bsize[i]) / file.assize[i] : 0.0;
+    s["kind"] = static_cast<int32_t>(entry.kind);
+    s["kind_name"] = KindName(entry.kind);
+    s["bwc"] = Text(entry.camera_id);
+    s["offset"] = entry.offset;
+    s["stored_bytes"] = entry.stored_size;
+    s["decoded_bytes"] = entry.decoded_size;
+    s["ratio"] = entry.stored_size > 0
+                     ? static_cast<double>(entry.decoded_size) / entry.stored_size
+                     : 0.0;
     if (i == main) {
       s["records"] = Counts(main_records, true);
       s["track"] = Track(main_records.status);
-    } else if (file.kind[i] == kStreamKindSv) {
+    } else if (entry.kind == StreamKind::kSv) {
       Json::Value c(Json::objectValue);
       c["people"] = static_cast<Json::UInt64>(main_records.people.size());
       s["records"] = c;
-    } else if (!file.bwc_ids[i].empty()) {
+    } else if (!entry.camera_id.empty()) {
       DayRecords camera;
-      if (!ReadCameraStream(input.path(), input.name(), file, file.bwc_ids[i], TimeWindow(),
+      if (!ReadCameraStream(input.path(), input.name(), file, entry.camera_id, TimeWindow(),
                             options, &camera, error)) {
         return false;
       }

@@ -12,7 +12,7 @@ constexpr int32_t kMinDocumentSize = 5;
 
 }  // namespace
 
-const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
+const char* RecordArrayName(StreamKind kind) { return kind == StreamKind::kSv ? "pinfo" : "bson"; }
 
 bool StreamDocument::Load(const BlackBoxFile& file, int32_t index, std::string* error,
                           int64_t* offset) {

@@ -40,7 +40,7 @@ class StreamDocument {
 
 // The name of the array that holds a stream's records: "pinfo" for an SV
 // stream, else "bson".
-const char* RecordArrayName(int32_t kind);
+const char* RecordArrayName(StreamKind kind);
 
 }  // namespace tools
 }  // namespace bbkconv

@@ -41,37 +41,34 @@ std::string StreamOffset(int32_t index, int64_t offset) {
   return "stream " + std::to_string(index) + " offset " + std::to_string(offset);
 }
 
-bool IsGzipMember(int32_t ziptype) {
-  return ziptype == kStorageGzip || ziptype == kStorageGzipBson;
-}
-
 // The reader stops at the declared decoded size; a second decode of the
 // stored member with one byte of room more shows a member that holds more,
 // and lets the trailer's checksum be reached.
 void CheckGzipMember(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
                      int32_t decoded, std::vector<Problem>* problems) {
-  const int32_t declared = file.bsize[i];
+  const StreamEntry& entry = file.directory().entry(i);
+  const int32_t declared = entry.decoded_size;
   const std::string name = "stream " + std::to_string(i);
   if (decoded != declared) {
-    problems->push_back({FileOffset(file.spos[i]), name + " decodes to " + std::to_string(decoded) +
+    problems->push_back({FileOffset(entry.offset), name + " decodes to " + std::to_string(decoded) +
                                                        " bytes, the directory says " +
                                                        std::to_string(declared)});
     return;
   }
-  if (!FitsBuffer(file.spos[i], file.assize[i], bytes.size())) return;
+  if (!FitsBuffer(entry.offset, entry.stored_size, bytes.size())) return;
   std::vector<uint8_t> room(static_cast<size_t>(declared) + 1);
   uint32_t capacity = static_cast<uint32_t>(room.size());
-  if (!GzipExtract(bytes.data() + file.spos[i], static_cast<uint32_t>(file.assize[i]), room.data(),
+  if (!GzipExtract(bytes.data() + entry.offset, static_cast<uint32_t>(entry.stored_size), room.data(),
                    &capacity)) {
-    problems->push_back({FileOffset(file.spos[i]), name + ": the gzip member is damaged"});
+    problems->push_back({FileOffset(entry.offset), name + ": the gzip member is damaged"});
   } else if (capacity > static_cast<uint32_t>(declared)) {
-    problems->push_back({FileOffset(file.spos[i]),
+    problems->push_back({FileOffset(entry.offset),
                          name + " holds more than the " + std::to_string(declared) +
                              " bytes the directory says"});
   }
 }
 
-void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
+void CheckRecords(const StreamDocument& stream, int32_t i, StreamKind kind,
                   std::vector<Problem>* problems) {
   const char* array = RecordArrayName(kind);
   bson_iter_t iter;
@@ -96,8 +93,9 @@ void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
 
 void CheckStream(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, int32_t i,
                  std::vector<Problem>* problems) {
-  if (file.assize[i] == 0) {
-    problems->push_back({FileOffset(file.spos[i]), "stream " + std::to_string(i) + " is empty"});
+  const StreamEntry& entry = file.directory().entry(i);
+  if (entry.stored_size == 0) {
+    problems->push_back({FileOffset(entry.offset), "stream " + std::to_string(i) + " is empty"});
     return;
   }
   StreamDocument stream;
@@ -107,10 +105,11 @@ void CheckStream(const BlackBoxFile& file, const std::vector<uint8_t>& bytes, in
     problems->push_back({StreamOffset(i, offset), error});
     return;
   }
-  if (IsGzipMember(file.ziptype)) {
+  // Only a member stored as it is can be decoded again from the file bytes.
+  if (IsGzipStorage(file.ziptype) && !IsBase64Storage(file.ziptype)) {
     CheckGzipMember(file, bytes, i, stream.decoded_length(), problems);
   }
-  CheckRecords(stream, i, file.kind[i], problems);
+  CheckRecords(stream, i, entry.kind, problems);
 }
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
@@ -133,9 +132,10 @@ std::vector<Problem> Validate(const InputFile& input) {
     return problems;
   }
   int64_t end = 0;
-  for (int32_t i = 0; i < file.stream_count && i < kMaxStreams; ++i) {
+  for (int32_t i = 0; i < file.directory().count(); ++i) {
     CheckStream(file, bytes, i, &problems);
-    end = std::max<int64_t>(end, static_cast<int64_t>(file.spos[i]) + file.assize[i]);
+    const StreamEntry& entry = file.directory().entry(i);
+    end = std::max<int64_t>(end, static_cast<int64_t>(entry.offset) + entry.stored_size);
   }
   const int64_t size = static_cast<int64_t>(bytes.size());
   if (size > end) {

@@ -31,7 +31,7 @@ bool CompressSvStream(const SvStreamContent& content, CompressedStream* out) {
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
 
-bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
+bool Merge(const CompressedStream& stream, const char* path, StreamKind kind,
            const std::string& bwc_id, BlackBoxFile* file) {
   // Both sizes are below the largest stream document, so they fit int32_t.
   return file->MergeStreamIntoFile(stream.bytes.get(), static_cast<int32_t>(stream.stored_length),
@@ -58,7 +58,7 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
   bool stored = false;
   if (existing) {
     stored = Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+             (!has_sv || Merge(sv, path, StreamKind::kSv, std::string(), file));
   } else if (has_sv && request.store == StoreRule::kReplaceFile) {
     stored = file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
                               sv.bytes.get(), sv.stored_length, sv.decoded_size);
@@ -66,7 +66,7 @@ bool WriteBlackBoxFile(const WriteRequest& request, BlackBoxFile* file) {
     // A merged SV stream finds the file just finished and is appended to it.
     stored = file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
                                 request.main_bwc_id) &&
-             (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+             (!has_sv || Merge(sv, path, StreamKind::kSv, std::string(), file));
   }
   return ReportFinished(stored, request.path, file);
 }

@@ -37,8 +37,8 @@ struct WriteRequest {
   StoreRule store = StoreRule::kReplaceFile;
   MainStreamContent main;
   SvStreamContent sv;
-  int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
-  std::string main_bwc_id;             // BWC id of the main stream
+  StreamKind main_kind = StreamKind::kBbk;  // the kind under which the main stream is merged
+  std::string main_bwc_id;                  // BWC id of the main stream
 };
 
 // Opens the output unless it is merged into (logging "Open file failed!" +
