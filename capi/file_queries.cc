@@ -56,13 +56,14 @@ CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
   std::unique_ptr<uint8_t[]> decoded;
   int32_t length = 0;
   if (!file.ExtractStream(index, &decoded, &length)) {
+    const StreamEntry& entry = file.directory().entry(index);
     return CStatus::Error(BBK_ECORRUPT,
                           "stream " + std::to_string(index) + " (" +
-                              std::to_string(file.directory().entry(index).stored_size) + " bytes at offset " +
-                              std::to_string(file.directory().entry(index).offset) +
+                              std::to_string(entry.stored_size) + " bytes at offset " +
+                              std::to_string(entry.offset) +
                               ") cannot be decoded to its declared " +
-                              std::to_string(file.directory().entry(index).decoded_size) + " bytes",
-                          index, file.directory().entry(index).offset);
+                              std::to_string(entry.decoded_size) + " bytes",
+                          index, entry.offset);
   }
   uint8_t* host = CopyToHostBuffer(decoded.get(), static_cast<size_t>(length));
   if (host == nullptr) return CStatus::Error(BBK_ENOMEM, "out of memory for the stream's bytes");

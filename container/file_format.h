@@ -42,9 +42,9 @@ constexpr uint32_t kMaxStreamDocumentSize = 167788544;
 // no name and reads as kUnnamed.
 enum class StreamKind : int32_t {
   kUnnamed = 0,
-  kBbk = 1,  // status records and the events beside them
-  kSv = 2,   // personnel records
-  kBwc = 3,  // one camera's records, named by its camera id
+  kBbk = 1,  // the status stream
+  kSv = 2,   // the personnel stream
+  kBwc = 3,  // a camera's stream, named by its camera id
 };
 
 // Storage types: the header's "ziptype".

@@ -113,8 +113,8 @@ int RunDump(const DumpOptions& o) {
   }
   bool written = true;
   if (o.ndjson) {
-    written = PutRecordLines(stream.document(), RecordArrayName(file.directory().entry(index).kind), o.canonical,
-                             output.stream(), &error);
+    written = PutRecordLines(stream.document(), RecordArrayName(file.directory().entry(index).kind),
+                             o.canonical, output.stream(), &error);
   } else if (!PutJson(stream.document(), o.canonical, output.stream())) {
     written = false;
     error = "the stream holds text that is not UTF-8";

@@ -58,8 +58,8 @@ void CheckGzipMember(const BlackBoxFile& file, const std::vector<uint8_t>& bytes
   if (!FitsBuffer(entry.offset, entry.stored_size, bytes.size())) return;
   std::vector<uint8_t> room(static_cast<size_t>(declared) + 1);
   uint32_t capacity = static_cast<uint32_t>(room.size());
-  if (!GzipExtract(bytes.data() + entry.offset, static_cast<uint32_t>(entry.stored_size), room.data(),
-                   &capacity)) {
+  if (!GzipExtract(bytes.data() + entry.offset, static_cast<uint32_t>(entry.stored_size),
+                   room.data(), &capacity)) {
     problems->push_back({FileOffset(entry.offset), name + ": the gzip member is damaged"});
   } else if (capacity > static_cast<uint32_t>(declared)) {
     problems->push_back({FileOffset(entry.offset),

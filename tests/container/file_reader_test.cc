@@ -181,6 +181,36 @@ TEST_F(FileReaderTest, RejectsMalformedFiles) {
   }
 }
 
+TEST_F(FileReaderTest, FailedParseLeavesNoDirectoryOfTheFormerFile) {
+  const std::string good_entry = Entry(member_size(), kPayloadSize, 481);
+  const std::vector<uint8_t> good = OneStreamFile("[" + good_entry + "]");
+  const std::vector<uint8_t> single =
+      CraftFile(SingleStreamHeader(5, member_size(), 200), 0, member_);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"header text is not JSON", CraftFile("{\"version\":", 0, member_), 0},
+      // The first stream still lies where the former file had it.
+      {"entry with both sizes 0", OneStreamFile("[" + good_entry + "," + Entry(0, 0, 481) + "]"),
+       0},
+      {"directory cut inside its stream", Cut(good, 1), 0},
+      {"1.0.0 cut inside its stream", Cut(single, 1), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlackBoxFile file;
+    ASSERT_TRUE(Parse(&file, good));
+    EXPECT_FALSE(Parse(&file, c.bytes));
+    EXPECT_EQ(file.directory().count(), c.count);
+    std::unique_ptr<uint8_t[]> out;
+    int32_t length = 0;
+    EXPECT_FALSE(file.ExtractStream(0, &out, &length));
+  }
+}
+
 TEST_F(FileReaderTest, RefusesEmptyInputSilently) {
   BlackBoxFile file;
   const uint8_t byte = 0;
@@ -217,7 +247,8 @@ TEST_F(FileReaderTest, DecodesEveryStorageType) {
       ASSERT_TRUE(Parse(&file, bytes));
       EXPECT_EQ(file.ziptype, ziptype);
       EXPECT_EQ(file.directory().count(), 1);
-      EXPECT_EQ(file.directory().entry(0).stored_size, raw ? static_cast<int32_t>(kPayloadSize) : stored_size);
+      EXPECT_EQ(file.directory().entry(0).stored_size,
+                raw ? static_cast<int32_t>(kPayloadSize) : stored_size);
       std::unique_ptr<uint8_t[]> out;
       int32_t length = 0;
       ASSERT_TRUE(file.ExtractStream(0, &out, &length));
@@ -534,6 +565,7 @@ TEST_F(FileReaderTest, AppendsBehindAGrownHeaderArea) {
   EXPECT_EQ(Extracted(reread, 0), payload_);
   EXPECT_EQ(Extracted(reread, 1), sv_payload);
   EXPECT_EQ(ReadFileBytes(path).size(), 601 + member_.size() + sv_member.size());
+  ExpectSameDirectory(file.directory(), reread.directory());
 }
 
 }  // namespace

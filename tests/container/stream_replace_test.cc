@@ -172,10 +172,12 @@ TEST_F(StreamReplaceTest, AppendsToFilesWithTwoAndThreeStreams) {
     BlackBoxFile reread;
     ASSERT_TRUE(reread.LoadFile(path_.c_str()));
     ASSERT_EQ(reread.directory().count(), static_cast<int32_t>(old_count + 1));
-    EXPECT_EQ(reread.directory().entry(0).offset, static_cast<int32_t>(361 + 120 * (old_count + 1)));
+    EXPECT_EQ(reread.directory().entry(0).offset,
+              static_cast<int32_t>(361 + 120 * (old_count + 1)));
     for (size_t k = 0; k <= old_count; ++k) {
       EXPECT_EQ(reread.directory().entry(k).kind, StreamKind::kBwc);
-      EXPECT_EQ(reread.directory().entry(k).camera_id, k < old_count ? "CAM" + std::to_string(k) : "CAMX");
+      EXPECT_EQ(reread.directory().entry(k).camera_id,
+                k < old_count ? "CAM" + std::to_string(k) : "CAMX");
       EXPECT_EQ(Decoded(reread, static_cast<int32_t>(k)), payloads[k]);
     }
   }
@@ -269,6 +271,20 @@ TEST_F(StreamReplaceTest, UsesTheDirectoryPositionsOfTheOldFile) {
     }
     const size_t streams = appended ? old_member_.size() + new_member_.size() : new_member_.size();
     EXPECT_EQ(ReadFileBytes(path_).size(), (appended ? 601 : 481) + streams);
+  }
+}
+
+TEST_F(StreamReplaceTest, DirectoryDescribesTheRewrittenFile) {
+  for (const StreamKind kind : {StreamKind::kBbk, StreamKind::kSv}) {
+    SCOPED_TRACE(static_cast<int32_t>(kind));
+    WriteFileBytes(path_, OneStreamFile(600, "left over"));
+    BlackBoxFile file;
+    Prepare(&file);
+    ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, kind, ""));
+    BlackBoxFile reread;
+    ASSERT_TRUE(reread.LoadFile(path_.c_str()));
+    ExpectSameDirectory(file.directory(), reread.directory());
+    EXPECT_EQ(file.FindStream(kind, ""), kind == StreamKind::kBbk ? 0 : 1);
   }
 }
 
