@@ -18,8 +18,9 @@ namespace {
 
 constexpr char kTimeKey[] = "gpstime";
 
-const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
-bool HasTimedRecords(int32_t kind) { return kind != kStreamKindSv; }
+bool IsPersonnelStream(int32_t kind) { return static_cast<StreamKind>(kind) == StreamKind::kSv; }
+const char* RecordArrayName(int32_t kind) { return IsPersonnelStream(kind) ? "pinfo" : "bson"; }
+bool HasTimedRecords(int32_t kind) { return !IsPersonnelStream(kind); }
 
 // Adds problems of one stream at offsets in its decoded bytes.
 class DocumentProblems {

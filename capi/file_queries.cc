@@ -15,12 +15,12 @@ namespace bbkconv {
 namespace {
 
 bool IsStreamIndex(const BlackBoxFile& file, int32_t index) {
-  return index >= 0 && index < file.stream_count && index < kMaxStreams;
+  return file.directory().Holds(index);
 }
 
 CStatus NoSuchStream(const BlackBoxFile& file, int32_t index) {
   return CStatus::Error(BBK_EINVAL, "stream index " + std::to_string(index) + " is not 0 to " +
-                                        std::to_string(file.stream_count - 1));
+                                        std::to_string(file.directory().count() - 1));
 }
 
 void FillHeader(const BlackBoxFile& file, bbk_header_t* out) {
@@ -37,17 +37,17 @@ void FillHeader(const BlackBoxFile& file, bbk_header_t* out) {
   for (int i = 0; i < kInputCount; ++i) out->input_names[i] = file.io[i].c_str();
   out->start_time_key = file.st;
   out->end_time_key = file.et;
-  out->stream_count = file.stream_count;
+  out->stream_count = file.directory().count();
 }
 
 void FillStreamInfo(const BlackBoxFile& file, int32_t index, bbk_stream_info_t* out) {
   std::memset(out, 0, sizeof(*out));
-  out->kind = file.kind[index];
+  out->kind = static_cast<int32_t>(file.directory().entry(index).kind);
   out->storage_type = file.ziptype;
-  out->camera_id = file.bwc_ids[index].c_str();
-  out->file_offset = file.spos[index];
-  out->stored_size = file.assize[index];
-  out->decoded_size = file.bsize[index];
+  out->camera_id = file.directory().entry(index).camera_id.c_str();
+  out->file_offset = file.directory().entry(index).offset;
+  out->stored_size = file.directory().entry(index).stored_size;
+  out->decoded_size = file.directory().entry(index).decoded_size;
 }
 
 CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
@@ -56,13 +56,14 @@ CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
   std::unique_ptr<uint8_t[]> decoded;
   int32_t length = 0;
   if (!file.ExtractStream(index, &decoded, &length)) {
+    const StreamEntry& entry = file.directory().entry(index);
     return CStatus::Error(BBK_ECORRUPT,
                           "stream " + std::to_string(index) + " (" +
-                              std::to_string(file.assize[index]) + " bytes at offset " +
-                              std::to_string(file.spos[index]) +
+                              std::to_string(entry.stored_size) + " bytes at offset " +
+                              std::to_string(entry.offset) +
                               ") cannot be decoded to its declared " +
-                              std::to_string(file.bsize[index]) + " bytes",
-                          index, file.spos[index]);
+                              std::to_string(entry.decoded_size) + " bytes",
+                          index, entry.offset);
   }
   uint8_t* host = CopyToHostBuffer(decoded.get(), static_cast<size_t>(length));
   if (host == nullptr) return CStatus::Error(BBK_ENOMEM, "out of memory for the stream's bytes");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string>
 
+#include "container/directory.h"
 #include "container/file_format.h"
+#include "container/format_version.h"
 #include "container/header_reader.h"
 
 namespace bbkconv {
@@ -55,8 +57,8 @@ bool CheckEntryStorage(const Json::Value& flow, const DeclaredLayout& layout,
 bool ReadDirectoryLayout(const Json::Value& header, ValidationContext* context,
                          DeclaredLayout* layout) {
   const Json::Value& flow = Member(header, "flow");
-  std::vector<FlowEntry> entries;
-  if (!ReadDirectory(header, kMaxStreams, &layout->ziptype, &entries)) {
+  Directory directory;
+  if (!ReadDirectory(header, &layout->ziptype, &directory)) {
     const Json::Value& first = Element(flow, 0);
     const int64_t at = first.isObject() ? OffsetOf(first) : flow.isNull() ? OffsetOf(header)
                                                                            : OffsetOf(flow);
@@ -64,27 +66,26 @@ bool ReadDirectoryLayout(const Json::Value& header, ValidationContext* context,
                    "the directory \"flow\" has no first entry with an integer \"ziptype\"");
     return false;
   }
-  for (size_t j = 0; j < entries.size(); ++j) {
-    const FlowEntry& e = entries[j];
+  for (const StreamEntry& e : directory.entries()) {
     DeclaredStream s;
-    s.index = static_cast<int32_t>(j);
-    s.kind = e.kind;
-    s.spos = e.spos;
-    s.stored_size = e.assize;
-    s.decoded_size = e.bsize;
-    s.reach = e.assize;
+    s.index = static_cast<int32_t>(layout->streams.size());
+    s.kind = static_cast<int32_t>(e.kind);
+    s.spos = e.offset;
+    s.stored_size = e.stored_size;
+    s.decoded_size = e.decoded_size;
+    s.reach = e.stored_size;
     s.entry_offset = e.text_offset;
     layout->streams.push_back(s);
-    if (static_cast<int64_t>(e.epos) != s.spos + s.stored_size &&
+    if (static_cast<int64_t>(e.end) != s.spos + s.stored_size &&
         !context->AddAt(BBK_PROBLEM_ENTRY_POSITION, s.index, s.entry_offset,
-                        Stream(s.index) + "'s \"epos\" " + std::to_string(e.epos) +
+                        Stream(s.index) + "'s \"epos\" " + std::to_string(e.end) +
                             " is not \"spos\" + \"assize\", " +
                             std::to_string(s.spos + s.stored_size))) {
       return false;
     }
   }
   return CheckEntryStorage(flow, *layout, context) &&
-         CheckIgnoredEntries(flow, entries.size(), context);
+         CheckIgnoredEntries(flow, directory.entries().size(), context);
 }
 
 bool ReadSingleStreamLayout(const Json::Value& header, int64_t streams_start,
@@ -204,11 +205,11 @@ bool CheckLayout(const uint8_t* bytes, size_t size, ValidationContext* context,
     return false;
   }
   const Json::Value& version = Member(header, "version");
-  const bool directory = version.isString() && HasStreamDirectory(version.asString());
+  const bool directory = version.isString() && FormatVersion(version.asString()).HasDirectory();
   const bool read = directory ? ReadDirectoryLayout(header, context, layout)
                               : ReadSingleStreamLayout(header, streams_start, context, layout);
   if (!read) return false;
-  layout->storage_known = IsKnownStorageType(layout->ziptype);
+  layout->storage_known = IsKnownStorage(layout->ziptype);
   if (!layout->storage_known &&
       !context->AddAt(BBK_PROBLEM_STORAGE_TYPE, 0, layout->streams.front().entry_offset,
                       "storage type " + std::to_string(layout->ziptype) + " is not 0 to 6")) {

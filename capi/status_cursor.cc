@@ -41,9 +41,9 @@ CStatus StatusCursor::Open(const BlackBoxFile& file, const bbk_read_options_t* o
   CStatus status = TakeOptions(options);
   if (status.code != BBK_OK) return status;
   // The stream the legacy status reads choose.
-  stream_index_ = file.FindStream(kStreamKindBbk, std::string());
+  stream_index_ = file.FindStream(StreamKind::kBbk, std::string());
   if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no status stream");
-  const int64_t offset = file.spos[stream_index_];
+  const int64_t offset = file.directory().entry(stream_index_).offset;
   if (!IsBsonStorage(file.ziptype)) {
     return CStatus::Error(BBK_EUNSUPPORTED,
                           "storage type " + std::to_string(file.ziptype) + " holds no BSON documents",

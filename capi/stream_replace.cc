@@ -23,8 +23,11 @@ namespace {
 constexpr size_t kSmallestDocument = 5;  // the size word and the final NUL
 
 bool IsStreamKind(int32_t kind) {
-  return kind == kStreamKindBbk || kind == kStreamKindSv || kind == kStreamKindBwc;
+  const StreamKind k = static_cast<StreamKind>(kind);
+  return k == StreamKind::kBbk || k == StreamKind::kSv || k == StreamKind::kBwc;
 }
+
+bool IsCameraKind(int32_t kind) { return static_cast<StreamKind>(kind) == StreamKind::kBwc; }
 
 // The size word names exactly the bytes given, and the last one ends the
 // document.
@@ -39,8 +42,8 @@ CStatus CheckArguments(int32_t kind, const std::string& camera_id, const uint8_t
     return CStatus::Error(BBK_EINVAL, "kind " + std::to_string(kind) +
                                           " is not a status, personnel or camera stream");
   }
-  if ((kind == kStreamKindBwc) == camera_id.empty()) {
-    return CStatus::Error(BBK_EINVAL, kind == kStreamKindBwc
+  if (IsCameraKind(kind) == camera_id.empty()) {
+    return CStatus::Error(BBK_EINVAL, IsCameraKind(kind)
                                           ? "a camera stream needs a camera_id"
                                           : "only a camera stream has a camera_id");
   }
@@ -67,8 +70,8 @@ void KeepHeaderTexts(BlackBoxFile* file) {
 }
 
 bool HasStream(const BlackBoxFile& file, int32_t kind, const std::string& camera_id) {
-  for (int32_t j = 0; j < file.stream_count && j < kMaxStreams; ++j) {
-    if (file.kind[j] == kind && file.bwc_ids[j] == camera_id) return true;
+  for (const StreamEntry& entry : file.directory().entries()) {
+    if (entry.kind == static_cast<StreamKind>(kind) && entry.camera_id == camera_id) return true;
   }
   return false;
 }
@@ -84,7 +87,7 @@ CStatus CheckTarget(const char* path, const BlackBoxFile& file, int32_t kind,
                                                 std::to_string(file.ziptype) +
                                                 "; only 4 and 5 take a document");
   }
-  if (!HasStream(file, kind, camera_id) && file.stream_count >= kMaxStreams) {
+  if (!HasStream(file, kind, camera_id) && file.directory().IsFull()) {
     return CStatus::Error(BBK_EUNSUPPORTED, std::string(path) + " holds " +
                                                 std::to_string(kMaxStreams) +
                                                 " streams, the most a file holds");
@@ -134,7 +137,7 @@ CStatus ReplaceStream(const char* path, int32_t kind, const std::string& camera_
   KeepHeaderTexts(&file);
   // Both lengths are at most the largest stream document's, below 2^31.
   if (!file.MergeStreamIntoFile(stored.bytes, static_cast<int32_t>(stored.length),
-                                static_cast<int32_t>(size), path, kind, camera_id)) {
+                                static_cast<int32_t>(size), path, static_cast<StreamKind>(kind), camera_id)) {
     return CStatus::Error(BBK_EIO, std::string("cannot replace a stream of ") + path + ": " +
                                        SystemReason(errno));
   }

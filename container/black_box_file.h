@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "container/directory.h"
 #include "container/file_format.h"
+#include "container/format_version.h"
 #include "platform/file.h"
 #include "platform/file_replacement.h"
 
@@ -30,26 +32,20 @@ class BlackBoxFile {
   // the header they load. Texts are byte strings, passed through unchanged.
   int32_t st = 0;  // time key at which the data begins; 0 when unset
   int32_t et = 0;  // time key at which the data ends; 0 when unset
-  int32_t stream_count = 0;
-  int32_t is_version_102 = 0;
-  std::array<std::string, kMaxStreams> bwc_ids;
-  std::string version;
+  std::string version;  // the header's "version"; see format_version()
   std::string terid, cmp, lce, dbv, dmcu;
   std::array<std::string, kInputCount> io;
   std::string date;
   std::string bwc;
   int32_t ziptype = 0;
 
-  // The stream table, filled by the readers.
-  std::array<int32_t, kMaxStreams> spos{};
-  std::array<int32_t, kMaxStreams> assize{};
-  std::array<int32_t, kMaxStreams> bsize{};
-  std::array<int32_t, kMaxStreams> kind{};
-  // The directory of a file loaded to receive one more stream.
-  std::array<int32_t, kMaxStreams> append_bsize{};
-  std::array<int32_t, kMaxStreams> append_assize{};
-  std::array<int32_t, kMaxStreams> append_spos{};
-  std::array<int32_t, kMaxStreams> append_epos{};
+  // What the version text means for the layout.
+  FormatVersion format_version() const { return FormatVersion(version); }
+  // The streams of the file the object read, or of the file it last wrote
+  // by appending or merging (as a reader reads that file's header). A parse
+  // takes a directory only once it passes every check; a failed one leaves
+  // none, or for version 1.0.0 one stream without a position.
+  const Directory& directory() const { return directory_; }
 
   // Writing. The object's output is a new version of its file (see
   // platform/file_replacement.h): until Close stores it, the file at the
@@ -75,17 +71,17 @@ class BlackBoxFile {
                   const uint8_t* stream2, uint32_t length2, uint32_t size2);
   // Replaces path with the streams of the file loaded for appending and one
   // new stream after them, stored before returning. REQUIRES: the buffer
-  // and the append_* directory hold that file (the path may be the same
+  // and the directory hold that file (the path may be the same
   // file). Returns false, logging nothing and leaving path as it was, when
   // path cannot be replaced, the directory does not fit the buffer, or a
   // byte could not be stored.
-  bool AppendStream(const uint8_t* stream, uint32_t length, uint32_t size, int32_t stream_kind,
+  bool AppendStream(const uint8_t* stream, uint32_t length, uint32_t size, StreamKind stream_kind,
                     const char* path);
   // As AppendStream, writing the file into output, an open empty file, and
   // leaving it open. Returns false when the directory does not fit the
   // buffer or a byte could not be written.
   bool AppendStreamTo(File* output, const uint8_t* stream, uint32_t length, uint32_t size,
-                      int32_t stream_kind);
+                      StreamKind stream_kind);
   // Makes each later MergeStreamIntoFile leave its result as the output,
   // for Close to store: the merges of one call then replace the file once.
   void HoldMergesForClose() { hold_merges_ = true; }
@@ -102,7 +98,7 @@ class BlackBoxFile {
   // "Read file failed!" when the file cannot be read.
   bool LoadFile(const char* path);
   // Parses the header of a file image of length bytes, fills the header
-  // fields and the stream table, and checks that every stream lies inside
+  // fields and the directory, and checks that every stream lies inside
   // the bytes. Keeps its own copy of the bytes unless they are the
   // object's buffer. Returns false without a message for null bytes or a
   // length that is not positive. The texts, "st", "et" and "io" are read
@@ -110,15 +106,16 @@ class BlackBoxFile {
   bool ParseHeader(const uint8_t* bytes, int32_t length);
   // The index of the first stream with this kind and BWC id (byte for
   // byte), or -1 after logging "no matched stream: stream name = " kind
-  // ", bwcid = " id. A version 1.0.0 stream has kind 0 and an empty id.
-  int32_t FindStream(int32_t stream_kind, const std::string& bwc_id) const;
+  // ", bwcid = " id. A version 1.0.0 stream is kUnnamed with an empty id.
+  int32_t FindStream(StreamKind stream_kind, const std::string& bwc_id) const;
   // Decodes stream index into a new buffer owned by *out, of *length bytes;
   // the gzip storage types leave at least one NUL after them, and storage
   // type 1 counts the NUL it adds. Fails without a message for an index
-  // outside the table, no buffer, a stream that is empty or outside the
+  // outside the directory, no buffer, a stream that is empty or outside the
   // buffer, or an unknown storage type; logs "Memory allow failed!" when
   // the decoded size is not one a stream document can have or cannot be
   // allocated, and "GZipExtract failed!" when the member cannot be decoded.
+  // The index is one of directory().
   bool ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out, int32_t* length) const;
   // 2 for a version 1.0.2 file, else 0: the status decoders' form selector.
   int32_t FormatSelector() const;
@@ -126,8 +123,8 @@ class BlackBoxFile {
   // closed again), ending with ParseForAppend.
   bool LoadForAppend(const char* path);
   // As ParseHeader, for a version 1.0.1 or 1.0.2 file that is to receive one
-  // more stream (any other version: false without a message); also keeps
-  // the directory in the append_* tables. The header texts are not read.
+  // more stream (any other version: false without a message), keeping each
+  // entry's end for the copy. The header texts are not read.
   bool ParseForAppend(const uint8_t* bytes, int32_t length);
 
   // Puts one stream into the black-box file at path. When the file has a
@@ -144,7 +141,7 @@ class BlackBoxFile {
   // stream directory (version 1.0.0), or whose directory names bytes
   // outside it, is refused. REQUIRES: length >= 0 and size >= 0.
   bool MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size, const char* path,
-                           int32_t stream_kind, const std::string& bwc_id);
+                           StreamKind stream_kind, const std::string& bwc_id);
 
   // Stores the output, if any (FileReplacement::Commit), closes the input
   // and frees the buffer. Returns false when the output could not be
@@ -156,9 +153,8 @@ class BlackBoxFile {
  private:
   // Adds the header keys shared by every version: texts, "st"/"et", "io".
   void AddCommonHeaderKeys(Json::Value* header) const;
-  bool IsDirectoryVersion() const;
-  // True when the append_* directory names only bytes of the buffer and
-  // there is room for one more stream.
+  // True when the directory names only bytes of the buffer, from each
+  // entry's offset to its end, and there is room for one more stream.
   bool CanAppend() const;
 
   // Reading helpers shared by the parse operations and stream replacement.
@@ -166,11 +162,11 @@ class BlackBoxFile {
   bool TakeOwnCopy(const uint8_t* bytes, int32_t length);
   void TakeIdentity(const Json::Value& header);
   void TakeDeviceFields(const Json::Value& header);
-  bool ParseDirectory(bool keep_for_append);
+  bool ParseDirectory();
   bool ParseSingleStream();
   // MergeStreamIntoFile but for discarding the output when it fails.
   bool MergeIntoOutput(const uint8_t* stream, int32_t length, int32_t size, const char* path,
-                       int32_t stream_kind, const std::string& bwc_id);
+                       StreamKind stream_kind, const std::string& bwc_id);
   // Writes the whole file into the output; on failure discards it.
   bool WriteOutput(const HeaderLayout& layout, const std::vector<StreamPiece>& pieces);
 
@@ -178,6 +174,7 @@ class BlackBoxFile {
   FileReplacement output_;
   bool hold_merges_ = false;
   Json::Value header_;
+  Directory directory_;
   std::vector<uint8_t> buffer_;
 };
 

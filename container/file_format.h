@@ -17,7 +17,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace bbkconv {
 
@@ -38,10 +37,15 @@ static_assert(HeaderAreaForStreams(1) == 480 && HeaderAreaForStreams(2) == 600,
 // larger one, so that every file they report as written reads back.
 constexpr uint32_t kMaxStreamDocumentSize = 167788544;
 
-// Stream kinds: the "name" of a directory entry.
-constexpr int32_t kStreamKindBbk = 1;
-constexpr int32_t kStreamKindSv = 2;
-constexpr int32_t kStreamKindBwc = 3;
+// Stream kinds: the "name" of a directory entry. A file may store any other
+// number, which is kept as it is; the one stream of a version 1.0.0 file has
+// no name and reads as kUnnamed.
+enum class StreamKind : int32_t {
+  kUnnamed = 0,
+  kBbk = 1,  // the status stream
+  kSv = 2,   // the personnel stream
+  kBwc = 3,  // a camera's stream, named by its camera id
+};
 
 // Storage types: the header's "ziptype".
 constexpr int32_t kStorageRaw = 0;
@@ -52,19 +56,24 @@ constexpr int32_t kStorageRawBson = 4;
 constexpr int32_t kStorageGzipBson = 5;
 constexpr int32_t kStorageBase64GzipBson = 6;
 
+// True for the storage types a reader decodes (0 to 6).
+constexpr bool IsKnownStorage(int32_t ziptype) {
+  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
+}
 // True for the storage types whose streams hold BSON documents (4, 5, 6).
 constexpr bool IsBsonStorage(int32_t ziptype) {
   return ziptype >= kStorageRawBson && ziptype <= kStorageBase64GzipBson;
 }
-// True for the storage types 0 to 6; readers refuse any other.
-constexpr bool IsKnownStorageType(int32_t ziptype) {
-  return ziptype >= kStorageRaw && ziptype <= kStorageBase64GzipBson;
-}
-// True for the storage types stored as the payload itself (0, 1, 4).
+// True for the storage types whose streams are stored as they are (0, 1, 4).
 constexpr bool IsRawStorage(int32_t ziptype) {
   return ziptype == kStorageRaw || ziptype == kStorageRawWithNul || ziptype == kStorageRawBson;
 }
-// True for the storage types stored as base64 text of a gzip member (3, 6).
+// True for the storage types whose streams are gzip members, stored directly
+// or in base64 text (2, 3, 5, 6).
+constexpr bool IsGzipStorage(int32_t ziptype) {
+  return IsKnownStorage(ziptype) && !IsRawStorage(ziptype);
+}
+// True for the storage types whose gzip members are stored in base64 text (3, 6).
 constexpr bool IsBase64Storage(int32_t ziptype) {
   return ziptype == kStorageBase64Gzip || ziptype == kStorageBase64GzipBson;
 }
@@ -74,12 +83,6 @@ constexpr char kVersion100[] = "1.0.0";
 constexpr char kVersion101[] = "1.0.1";
 constexpr char kVersion102[] = "1.0.2";
 constexpr char kVersion110[] = "1.1.0";
-
-// True for the versions that name their streams in "flow"; every other
-// version, a missing one included, is read as 1.0.0.
-constexpr bool HasStreamDirectory(std::string_view version) {
-  return version == kVersion101 || version == kVersion102 || version == kVersion110;
-}
 
 }  // namespace bbkconv
 

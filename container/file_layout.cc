@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "container/file_format.h"
 #include "container/header_text.h"
 
 namespace bbkconv {
@@ -22,13 +21,13 @@ void PlacePieces(std::vector<StreamPiece>* pieces, size_t area, Json::Value* hea
 
 }  // namespace
 
-Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
+Json::Value DirectoryEntry(int32_t ziptype, StreamKind stream_kind, int64_t stored_length,
                            int64_t decoded_size) {
   Json::Value entry(Json::objectValue);
   entry["assize"] = static_cast<Json::Int64>(stored_length);
   entry["bsize"] = static_cast<Json::Int64>(decoded_size);
   entry["ziptype"] = ziptype;
-  entry["name"] = stream_kind;
+  entry["name"] = static_cast<int32_t>(stream_kind);
   return entry;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "container/file_format.h"
 #include "platform/file.h"
 
 namespace bbkconv {
@@ -24,7 +25,7 @@ struct StreamPiece {
 
 // A directory entry with "assize", "bsize", "ziptype" and "name"; the
 // positions are added when the pieces are laid out.
-Json::Value DirectoryEntry(int32_t ziptype, int32_t stream_kind, int64_t stored_length,
+Json::Value DirectoryEntry(int32_t ziptype, StreamKind stream_kind, int64_t stored_length,
                            int64_t decoded_size);
 
 struct HeaderLayout {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "container/base64.h"
 #include "container/black_box_file.h"
@@ -39,22 +40,10 @@ bool IsUsableInput(const uint8_t* bytes, int32_t length) { return bytes != nullp
 bool IsReadableFileLength(int64_t length) { return length >= 0; }
 bool IsBufferableFileLength(int64_t length) { return length <= kMaxFileLength; }
 
-bool IsStreamIndex(int32_t index, int32_t stream_count) {
-  return index >= 0 && index < stream_count && index < kMaxStreams;
-}
-
 // A decoded stream is a stream document, so a declared size outside what a
 // document can have is never allocated.
 bool IsAcceptedDecodedSize(int32_t size) {
   return size >= 0 && static_cast<uint32_t>(size) <= kMaxStreamDocumentSize;
-}
-
-bool HasDeviceFields(const std::string& version) {
-  return version == kVersion102 || version == kVersion110;
-}
-
-bool IsAppendableVersion(const std::string& version) {
-  return version == kVersion101 || version == kVersion102;
 }
 
 }  // namespace
@@ -137,40 +126,44 @@ void BlackBoxFile::TakeDeviceFields(const Json::Value& header) {
 
 bool BlackBoxFile::ParseHeader(const uint8_t* bytes, int32_t length) {
   header_ = Json::Value();
+  directory_.Clear();
   if (!IsUsableInput(bytes, length)) return false;
   if (!TakeOwnCopy(bytes, length)) return false;
   if (!ParseHeaderText(buffer_.data(), buffer_.size(), &header_)) return false;
   TakeIdentity(header_);
-  if (HasDeviceFields(version)) TakeDeviceFields(header_);
-  return IsDirectoryVersion() ? ParseDirectory(false) : ParseSingleStream();
+  const FormatVersion format = format_version();
+  if (format.HasDeviceFields()) TakeDeviceFields(header_);
+  return format.HasDirectory() ? ParseDirectory() : ParseSingleStream();
 }
 
 bool BlackBoxFile::ParseForAppend(const uint8_t* bytes, int32_t length) {
   header_ = Json::Value();
+  directory_.Clear();
   if (!IsUsableInput(bytes, length)) return false;
   if (!TakeOwnCopy(bytes, length)) return false;
   if (!ParseHeaderText(buffer_.data(), buffer_.size(), &header_)) return false;
   TakeIdentity(header_);
-  if (!IsAppendableVersion(version)) return false;
-  return ParseDirectory(true);
+  if (!format_version().IsAppendable()) return false;
+  return ParseDirectory();
 }
 
 bool BlackBoxFile::ParseSingleStream() {
-  // A single-stream file always has exactly one stream, however often the
-  // object is loaded.
-  stream_count = 1;
+  // A file without a directory always has one stream; it takes its
+  // position only once the checks pass.
+  directory_.Add(StreamEntry());
+  StreamEntry* stream = directory_.mutable_entry(0);
   if (!ReadInt32(Member(header_, "ziptype"), &ziptype)) {
     LogLine(kZipTypeInvalid);
     return false;
   }
   const int32_t bsize0 = Int32OrZero(Member(header_, "bsize"));
   const int32_t assize0 = Int32OrZero(Member(header_, "assize"));
-  bsize[0] = bsize0;
+  stream->decoded_size = bsize0;
   if (IsEmptySizePair(bsize0, assize0)) {
     LogLine(kInvalidSizeField);
     return false;
   }
-  if (!IsKnownStorageType(ziptype)) {
+  if (!IsKnownStorage(ziptype)) {
     LogLine(kUnsupportedZiptype, ziptype);
     return false;
   }
@@ -183,64 +176,49 @@ bool BlackBoxFile::ParseSingleStream() {
     LogLine(kParseLengthException);
     return false;
   }
-  spos[0] = static_cast<int32_t>(start);
-  assize[0] = copied;
+  stream->offset = static_cast<int32_t>(start);
+  stream->stored_size = copied;
+  stream->end = stream->offset + copied;
   return true;
 }
 
-bool BlackBoxFile::ParseDirectory(bool keep_for_append) {
-  is_version_102 = version == kVersion102 ? 1 : 0;
-  std::vector<FlowEntry> entries;
-  if (!ReadDirectory(header_, kMaxStreams, &ziptype, &entries)) return false;
-  stream_count = 0;
-  for (size_t j = 0; j < entries.size(); ++j) {
-    const FlowEntry& entry = entries[j];
-    bwc_ids[j] = entry.bwc;
-    bsize[j] = entry.bsize;
-    kind[j] = entry.kind;
-    if (keep_for_append) {
-      append_bsize[j] = entry.bsize;
-      append_assize[j] = entry.assize;
-      append_spos[j] = entry.spos;
-      append_epos[j] = entry.epos;
-    }
-    ++stream_count;
-    if (IsEmptySizePair(entry.bsize, entry.assize)) {
+bool BlackBoxFile::ParseDirectory() {
+  Directory read;
+  if (!ReadDirectory(header_, &ziptype, &read)) return false;
+  for (const StreamEntry& entry : read.entries()) {
+    if (IsEmptySizePair(entry.decoded_size, entry.stored_size)) {
       LogLine(kInvalidSizeField);
       return false;
     }
   }
-  if (!IsKnownStorageType(ziptype)) {
+  if (!IsKnownStorage(ziptype)) {
     LogLine(kUnsupportedZiptype, ziptype);
     return false;
   }
-  int64_t start = 0;
-  if (!FindStreamsStart(buffer_.data(), buffer_.size(), &start)) return false;
-  if (!DirectoryFitsBuffer(entries, start, buffer_.size())) return false;
-  for (size_t j = 0; j < entries.size(); ++j) {
-    spos[j] = entries[j].spos;
-    assize[j] = entries[j].assize;
-  }
+  if (!DirectoryFitsFile(read, buffer_.data(), buffer_.size())) return false;
+  directory_ = std::move(read);
   return true;
 }
 
-int32_t BlackBoxFile::FindStream(int32_t stream_kind, const std::string& bwc_id) const {
-  for (int32_t i = 0; IsStreamIndex(i, stream_count); ++i) {
-    if (kind[i] == stream_kind && bwc_ids[i] == bwc_id) return i;
+int32_t BlackBoxFile::FindStream(StreamKind stream_kind, const std::string& bwc_id) const {
+  for (int32_t i = 0; i < directory_.count(); ++i) {
+    const StreamEntry& entry = directory_.entry(i);
+    if (entry.kind == stream_kind && entry.camera_id == bwc_id) return i;
   }
-  LogLine(kNoMatchedStream, stream_kind, kNoMatchedStreamId, bwc_id);
+  LogLine(kNoMatchedStream, static_cast<int32_t>(stream_kind), kNoMatchedStreamId, bwc_id);
   return -1;
 }
 
 bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
                                  int32_t* length) const {
-  if (!IsStreamIndex(index, stream_count) || buffer_.empty()) return false;
-  if (spos[index] == 0 || assize[index] == 0 || !IsKnownStorageType(ziptype)) return false;
-  // The table was checked when it was parsed, but a failed later parse may
-  // have left it describing other bytes than the buffer now holds.
-  if (!FitsBuffer(spos[index], assize[index], buffer_.size())) return false;
-  const uint8_t* stored = buffer_.data() + spos[index];
-  const int32_t stored_length = assize[index];
+  if (!directory_.Holds(index) || buffer_.empty()) return false;
+  const StreamEntry& entry = directory_.entry(index);
+  if (entry.offset == 0 || entry.stored_size == 0 || !IsKnownStorage(ziptype)) return false;
+  // The directory was checked against the file it was parsed from, but it
+  // describes the file written since when the object appended or merged.
+  if (!FitsBuffer(entry.offset, entry.stored_size, buffer_.size())) return false;
+  const uint8_t* stored = buffer_.data() + entry.offset;
+  const int32_t stored_length = entry.stored_size;
 
   if (IsRawStorage(ziptype)) {
     const int32_t added_nul = ziptype == kStorageRawWithNul ? 1 : 0;
@@ -262,7 +240,7 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
     member = reinterpret_cast<const uint8_t*>(decoded.data());
     member_length = count;
   }
-  const int32_t decoded_size = bsize[index];
+  const int32_t decoded_size = entry.decoded_size;
   std::unique_ptr<uint8_t[]> bytes;
   if (IsAcceptedDecodedSize(decoded_size)) {
     bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded_size) + 1]);
@@ -286,7 +264,7 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
 }
 
 int32_t BlackBoxFile::FormatSelector() const {
-  return version == kVersion102 ? kFormatSelector102 : kFormatSelectorOther;
+  return format_version().HasStatusForm102() ? kFormatSelector102 : kFormatSelectorOther;
 }
 
 }  // namespace bbkconv

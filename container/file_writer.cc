@@ -3,6 +3,7 @@
 
 #include "container/black_box_file.h"
 #include "container/file_layout.h"
+#include "container/header_reader.h"
 #include "container/header_text.h"
 #include "platform/log_line.h"
 
@@ -12,8 +13,6 @@ namespace {
 constexpr char kOpenFailed[] = "Open file failed ";
 
 }  // namespace
-
-bool BlackBoxFile::IsDirectoryVersion() const { return HasStreamDirectory(version); }
 
 void BlackBoxFile::AddCommonHeaderKeys(Json::Value* header) const {
   Json::Value& h = *header;
@@ -46,13 +45,14 @@ bool BlackBoxFile::OpenForWrite(const char* path) {
 bool BlackBoxFile::BuildHeaderValue() {
   header_ = Json::Value(Json::objectValue);
   AddCommonHeaderKeys(&header_);
-  if (!IsDirectoryVersion()) {
+  const FormatVersion format = format_version();
+  if (!format.HasDirectory()) {
     header_["ziptype"] = ziptype;
     header_["bsize"] = 0;
     header_["assize"] = 0;
     header_["exsize"] = 0;
   }
-  if (version == kVersion110) header_["bwc"] = bwc;
+  if (format.HasCameraIds()) header_["bwc"] = bwc;
   return true;
 }
 
@@ -63,11 +63,12 @@ bool BlackBoxFile::FinishSingle(const uint8_t* stream, uint32_t stored_length,
   pieces[0].bytes = stream;
   pieces[0].length = stored_length;
   HeaderLayout layout;
-  if (IsDirectoryVersion()) {
-    const bool camera_stream = version == kVersion110 && !bwc_id.empty();
-    pieces[0].entry = DirectoryEntry(ziptype, camera_stream ? kStreamKindBwc : kStreamKindBbk,
+  const FormatVersion format = format_version();
+  if (format.HasDirectory()) {
+    const bool camera_stream = format.HasCameraIds() && !bwc_id.empty();
+    pieces[0].entry = DirectoryEntry(ziptype, camera_stream ? StreamKind::kBwc : StreamKind::kBbk,
                                      stored_length, decoded_size);
-    if (version == kVersion110) pieces[0].entry["bwc"] = bwc_id;
+    if (format.HasCameraIds()) pieces[0].entry["bwc"] = bwc_id;
     layout = LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(1));
   } else {
     header_["assize"] = stored_length;
@@ -84,10 +85,10 @@ bool BlackBoxFile::FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t
   std::vector<StreamPiece> pieces(2);
   pieces[0].bytes = stream1;
   pieces[0].length = length1;
-  pieces[0].entry = DirectoryEntry(ziptype, kStreamKindBbk, length1, size1);
+  pieces[0].entry = DirectoryEntry(ziptype, StreamKind::kBbk, length1, size1);
   pieces[1].bytes = stream2;
   pieces[1].length = length2;
-  pieces[1].entry = DirectoryEntry(ziptype, kStreamKindSv, length2, size2);
+  pieces[1].entry = DirectoryEntry(ziptype, StreamKind::kSv, length2, size2);
   const HeaderLayout layout = LayOutDirectoryHeader(&header_, &pieces, HeaderAreaForStreams(2));
   return WriteOutput(layout, pieces);
 }
@@ -100,19 +101,19 @@ bool BlackBoxFile::WriteOutput(const HeaderLayout& layout, const std::vector<Str
 }
 
 bool BlackBoxFile::CanAppend() const {
-  if (stream_count < 0 || stream_count >= kMaxStreams) return false;
+  if (directory_.IsFull()) return false;
   // The old streams are copied by their directory, never by a position
   // assumed from the header area, so no byte outside the buffer is read.
-  for (int j = 0; j < stream_count; ++j) {
-    const int64_t start = append_spos[j];
-    const int64_t end = append_epos[j];
+  for (const StreamEntry& entry : directory_.entries()) {
+    const int64_t start = entry.offset;
+    const int64_t end = entry.end;
     if (start < 0 || end < start || end > static_cast<int64_t>(buffer_.size())) return false;
   }
   return true;
 }
 
 bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t size,
-                                int32_t stream_kind, const char* path) {
+                                StreamKind stream_kind, const char* path) {
   // A directory that cannot be copied leaves the file at path untouched.
   if (!CanAppend()) return false;
   FileReplacement output;
@@ -121,15 +122,14 @@ bool BlackBoxFile::AppendStream(const uint8_t* stream, uint32_t length, uint32_t
 }
 
 bool BlackBoxFile::AppendStreamTo(File* output, const uint8_t* stream, uint32_t length,
-                                  uint32_t size, int32_t stream_kind) {
+                                  uint32_t size, StreamKind stream_kind) {
   if (!CanAppend()) return false;
-  const int old_count = stream_count;
   std::vector<StreamPiece> pieces;
-  for (int j = 0; j < old_count; ++j) {
+  for (const StreamEntry& entry : directory_.entries()) {
     StreamPiece piece;
-    piece.bytes = buffer_.data() + append_spos[j];
-    piece.length = static_cast<uint32_t>(append_epos[j] - append_spos[j]);
-    piece.entry = DirectoryEntry(ziptype, kind[j], append_assize[j], append_bsize[j]);
+    piece.bytes = buffer_.data() + entry.offset;
+    piece.length = static_cast<uint32_t>(entry.end - entry.offset);
+    piece.entry = DirectoryEntry(ziptype, entry.kind, entry.stored_size, entry.decoded_size);
     pieces.push_back(piece);
   }
   StreamPiece added;
@@ -144,7 +144,7 @@ bool BlackBoxFile::AppendStreamTo(File* output, const uint8_t* stream, uint32_t 
       LayOutDirectoryHeader(&header, &pieces, HeaderAreaForStreams(pieces.size()));
   if (!WriteContainer(output, layout, pieces)) return false;
   header_ = header;
-  stream_count = old_count + 1;
+  directory_ = DirectoryFromFlow(Member(header_, "flow"));
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/log_line.h"
 
@@ -98,27 +99,31 @@ std::string StringOrEmpty(const Json::Value& value) {
   return value.isString() ? value.asString() : std::string();
 }
 
-bool ReadDirectory(const Json::Value& header, size_t max_entries, int32_t* ziptype,
-                   std::vector<FlowEntry>* entries) {
+Directory DirectoryFromFlow(const Json::Value& flow) {
+  Directory directory;
+  for (Json::ArrayIndex j = 0; j < static_cast<Json::ArrayIndex>(kMaxStreams); ++j) {
+    const Json::Value& item = Element(flow, j);
+    if (Member(item, "ziptype").isNull()) break;
+    StreamEntry entry;
+    entry.kind = static_cast<StreamKind>(Int32OrZero(Member(item, "name")));
+    entry.camera_id = StringOrEmpty(Member(item, "bwc"));
+    entry.offset = Int32OrZero(Member(item, "spos"));
+    entry.stored_size = Int32OrZero(Member(item, "assize"));
+    entry.decoded_size = Int32OrZero(Member(item, "bsize"));
+    entry.end = Int32OrZero(Member(item, "epos"));
+    entry.text_offset = static_cast<int64_t>(item.getOffsetStart());
+    directory.Add(std::move(entry));
+  }
+  return directory;
+}
+
+bool ReadDirectory(const Json::Value& header, int32_t* ziptype, Directory* directory) {
   const Json::Value& flow = Member(header, "flow");
   if (!ReadInt32(Member(Element(flow, 0), "ziptype"), ziptype)) {
     LogLine(kZipTypeInvalid);
     return false;
   }
-  entries->clear();
-  for (Json::ArrayIndex j = 0; j < max_entries; ++j) {
-    const Json::Value& item = Element(flow, j);
-    if (Member(item, "ziptype").isNull()) break;
-    FlowEntry entry;
-    entry.bsize = Int32OrZero(Member(item, "bsize"));
-    entry.assize = Int32OrZero(Member(item, "assize"));
-    entry.spos = Int32OrZero(Member(item, "spos"));
-    entry.epos = Int32OrZero(Member(item, "epos"));
-    entry.kind = Int32OrZero(Member(item, "name"));
-    entry.bwc = StringOrEmpty(Member(item, "bwc"));
-    entry.text_offset = item.getOffsetStart();
-    entries->push_back(entry);
-  }
+  *directory = DirectoryFromFlow(flow);
   return true;
 }
 
@@ -136,18 +141,23 @@ bool FindStreamsStart(const uint8_t* bytes, size_t length, int64_t* start) {
   return true;
 }
 
-bool DirectoryFitsBuffer(const std::vector<FlowEntry>& entries, int64_t start, size_t length) {
+bool DirectoryFitsBuffer(const Directory& directory, int64_t start, size_t length) {
   int64_t stored = 0;
   bool fits = true;
-  for (const FlowEntry& entry : entries) {
-    stored += entry.assize;
-    fits = fits && FitsBuffer(entry.spos, entry.assize, length);
+  for (const StreamEntry& entry : directory.entries()) {
+    stored += entry.stored_size;
+    fits = fits && FitsBuffer(entry.offset, entry.stored_size, length);
   }
   if (!fits || !FitsBuffer(start, stored, length)) {
     LogLine(kParseLengthException);
     return false;
   }
   return true;
+}
+
+bool DirectoryFitsFile(const Directory& directory, const uint8_t* bytes, size_t length) {
+  int64_t start = 0;
+  return FindStreamsStart(bytes, length, &start) && DirectoryFitsBuffer(directory, start, length);
 }
 
 }  // namespace bbkconv

@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "container/directory.h"
 
 namespace bbkconv {
 
@@ -44,24 +45,16 @@ int32_t Int32OrZero(const Json::Value& value);
 // The string value, or the empty text when value is not a string.
 std::string StringOrEmpty(const Json::Value& value);
 
-// One entry of "flow", each value 0 (or empty) where not integral (or not
-// a string).
-struct FlowEntry {
-  int32_t bsize = 0;
-  int32_t assize = 0;
-  int32_t spos = 0;
-  int32_t epos = 0;
-  int32_t kind = 0;  // "name"
-  std::string bwc;
-  int64_t text_offset = 0;  // offset of the entry's object in the header text
-};
+// The entries of a "flow" array in order, at most kMaxStreams, stopping at
+// the first entry whose "ziptype" is missing or null; each value is 0 (or
+// empty) where it is not integral (or not a string).
+Directory DirectoryFromFlow(const Json::Value& flow);
 
 // Reads the storage type from the first entry of header's "flow" and the
-// entries in order, at most max_entries, stopping at the first entry whose
-// "ziptype" is missing or null. Logs "ZipType field is invalid." and
-// returns false when the first entry's "ziptype" is not integral.
-bool ReadDirectory(const Json::Value& header, size_t max_entries, int32_t* ziptype,
-                   std::vector<FlowEntry>* entries);
+// directory from the whole array (DirectoryFromFlow). Logs "ZipType field
+// is invalid." and returns false, leaving *directory as it was, when the
+// first entry's "ziptype" is not integral.
+bool ReadDirectory(const Json::Value& header, int32_t* ziptype, Directory* directory);
 
 // True when an entry's sizes are both 0.
 inline bool IsEmptySizePair(int32_t bsize, int32_t assize) { return bsize == 0 && assize == 0; }
@@ -73,10 +66,15 @@ bool FitsBuffer(int64_t start, int64_t count, size_t length);
 // Logs "invalid parse for bbk file!" and returns false when there is none.
 bool FindStreamsStart(const uint8_t* bytes, size_t length, int64_t* start);
 
-// True when the streams of entries, stored back to back from start, fit a
-// buffer of length bytes, and each entry's own spos and assize name bytes
-// inside it. Logs "Invalid JSON file, parse length exception!" otherwise.
-bool DirectoryFitsBuffer(const std::vector<FlowEntry>& entries, int64_t start, size_t length);
+// True when the streams of directory, stored back to back from start, fit a
+// buffer of length bytes, and each entry's own offset and stored size name
+// bytes inside it. Logs "Invalid JSON file, parse length exception!"
+// otherwise.
+bool DirectoryFitsBuffer(const Directory& directory, int64_t start, size_t length);
+
+// FindStreamsStart and DirectoryFitsBuffer over a whole file image: the
+// check every directory passes before a byte is read through it.
+bool DirectoryFitsFile(const Directory& directory, const uint8_t* bytes, size_t length);
 
 }  // namespace bbkconv
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "container/black_box_file.h"
 #include "container/file_layout.h"
@@ -34,10 +35,8 @@ MergeAction DecideMerge(int32_t found, int32_t found_bsize, int32_t size) {
 
 bool IsMissingFileError(int error) { return error == ENOENT; }
 
-bool HasRoomForAnotherStream(int32_t stream_count) { return stream_count < kMaxStreams; }
-
-bool TakesDeviceFieldsForCamera(const std::string& version, const std::string& bwc_id) {
-  return !bwc_id.empty() && (version == kVersion102 || version == kVersion110);
+bool TakesDeviceFieldsForCamera(const FormatVersion& version, const std::string& bwc_id) {
+  return !bwc_id.empty() && version.HasDeviceFields();
 }
 
 }  // namespace
@@ -60,7 +59,7 @@ bool FileExistsNonEmpty(const char* path) {
 }
 
 bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, int32_t size,
-                                       const char* path, int32_t stream_kind,
+                                       const char* path, StreamKind stream_kind,
                                        const std::string& bwc_id) {
   if (MergeIntoOutput(stream, length, size, path, stream_kind, bwc_id)) return true;
   output_.Discard();
@@ -68,7 +67,7 @@ bool BlackBoxFile::MergeStreamIntoFile(const uint8_t* stream, int32_t length, in
 }
 
 bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_t size,
-                                   const char* path, int32_t stream_kind,
+                                   const char* path, StreamKind stream_kind,
                                    const std::string& bwc_id) {
   // An output the object holds is the file as this call finds it: a new
   // file not yet stored, or an earlier merge's result.
@@ -102,30 +101,20 @@ bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_
   if (!ParseHeaderText(old.data(), old.size(), &old_header)) return false;
 
   TakeIdentity(old_header);
-  if (TakesDeviceFieldsForCamera(version, bwc_id)) {
+  const FormatVersion format = format_version();
+  if (TakesDeviceFieldsForCamera(format, bwc_id)) {
     TakeDeviceFields(old_header);
     bwc = StringOrEmpty(Member(old_header, "bwc"));
   }
-  if (!IsDirectoryVersion()) {
+  if (!format.HasDirectory()) {
     // Without a directory nothing says where the old stream ends.
     LogLine(kNoDirectoryToMerge, path);
     return false;
   }
-  std::vector<FlowEntry> entries;
-  if (!ReadDirectory(old_header, kMaxStreams, &ziptype, &entries)) return false;
-  is_version_102 = (version == kVersion102 || version == kVersion110) ? 1 : 0;
-  stream_count = static_cast<int32_t>(entries.size());
-  for (size_t j = 0; j < entries.size(); ++j) {
-    kind[j] = entries[j].kind;
-    bwc_ids[j] = entries[j].bwc;
-    append_bsize[j] = entries[j].bsize;
-    append_assize[j] = entries[j].assize;
-    append_spos[j] = entries[j].spos;
-    append_epos[j] = entries[j].epos;
-  }
-  int64_t start = 0;
-  if (!FindStreamsStart(old.data(), old.size(), &start)) return false;
-  if (!DirectoryFitsBuffer(entries, start, old.size())) return false;
+  Directory read;
+  if (!ReadDirectory(old_header, &ziptype, &read)) return false;
+  if (!DirectoryFitsFile(read, old.data(), old.size())) return false;
+  directory_ = std::move(read);
   input.Close();
 
   // A file that cannot be replaced is refused before anything is decided.
@@ -135,30 +124,32 @@ bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_
   // reported twice.
   FindStream(stream_kind, bwc_id);
   const int32_t found = FindStream(stream_kind, bwc_id);
-  const MergeAction action = DecideMerge(found, found >= 0 ? append_bsize[found] : 0, size);
+  const MergeAction action =
+      DecideMerge(found, found >= 0 ? directory_.entry(found).decoded_size : 0, size);
   if (action == MergeAction::kKeep) {
     LogLine(kNoNeedCover);
     // The output held stays as it is; one opened here is not needed.
     if (!rewrites_output) output_.Discard();
     return true;
   }
-  if (action == MergeAction::kAppend && !HasRoomForAnotherStream(stream_count)) return false;
+  if (action == MergeAction::kAppend && directory_.IsFull()) return false;
 
-  // Each old stream is the assize bytes at its own spos, as a reader reads
+  // Each old stream is the stored bytes at its own offset, as a reader reads
   // it; the new positions follow from the new header area.
   std::vector<StreamPiece> pieces;
-  for (int32_t k = 0; k < stream_count; ++k) {
+  for (int32_t k = 0; k < directory_.count(); ++k) {
+    const StreamEntry& entry = directory_.entry(k);
     StreamPiece piece;
     if (action == MergeAction::kReplace && k == found) {
       piece.bytes = stream;
       piece.length = static_cast<uint32_t>(length);
-      piece.entry = DirectoryEntry(ziptype, kind[k], length, size);
+      piece.entry = DirectoryEntry(ziptype, entry.kind, length, size);
       piece.entry["bwc"] = bwc_id;
     } else {
-      piece.bytes = old.data() + append_spos[k];
-      piece.length = static_cast<uint32_t>(append_assize[k]);
-      piece.entry = DirectoryEntry(ziptype, kind[k], append_assize[k], append_bsize[k]);
-      piece.entry["bwc"] = bwc_ids[k];
+      piece.bytes = old.data() + entry.offset;
+      piece.length = static_cast<uint32_t>(entry.stored_size);
+      piece.entry = DirectoryEntry(ziptype, entry.kind, entry.stored_size, entry.decoded_size);
+      piece.entry["bwc"] = entry.camera_id;
     }
     pieces.push_back(piece);
   }
@@ -180,11 +171,7 @@ bool BlackBoxFile::MergeIntoOutput(const uint8_t* stream, int32_t length, int32_
   }
   if (!WriteAfterHeaderText(output_.file(), layout, pieces)) return false;
   if (!rewrites_output && !hold_merges_ && !output_.Commit()) return false;
-  stream_count = static_cast<int32_t>(pieces.size());
-  if (action == MergeAction::kAppend) {
-    kind[stream_count - 1] = stream_kind;
-    bwc_ids[stream_count - 1] = bwc_id;
-  }
+  directory_ = DirectoryFromFlow(Member(header_, "flow"));
   return true;
 }
 

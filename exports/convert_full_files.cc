@@ -40,7 +40,7 @@ bool WriteCameraFile(const HeaderInfo& info, const char* date,
   WriteRequest request;
   request.path = path;
   request.store = StoreRule::kMergeIntoExisting;
-  request.main_kind = kStreamKindBwc;
+  request.main_kind = StreamKind::kBwc;
   request.main_bwc_id = file.bwc;
   request.main.compact = true;
   request.main.compact_records = SpanOf(&records);

@@ -65,11 +65,11 @@ int32_t TimeKeyOfText(const char* text) {
 // *code and returns -1 when the file has none.
 int32_t ChooseStream(const BlackBoxFile& file, const std::string& bwc_id, int32_t* code) {
   if (!bwc_id.empty()) {
-    const int32_t index = file.FindStream(kStreamKindBwc, bwc_id);
+    const int32_t index = file.FindStream(StreamKind::kBwc, bwc_id);
     if (index < 0) *code = kQueryNoCameraStream;
     return index;
   }
-  const int32_t index = file.FindStream(kStreamKindBbk, std::string());
+  const int32_t index = file.FindStream(StreamKind::kBbk, std::string());
   if (index < 0) *code = kQueryNoStatusStream;
   return index;
 }
@@ -147,9 +147,9 @@ int32_t QueryPersonnel(const char* path, std::vector<PinfoRecord>* people) {
     LogLine(kOpenFileFailed, path, kErrorCode, error);
     return kNotListed;
   }
-  if (file.stream_count <= 1) return kNotListed;
+  if (file.directory().count() <= 1) return kNotListed;
   ExtractedStream stream;
-  if (!ExtractLogged(file, file.FindStream(kStreamKindSv, std::string()), &stream)) {
+  if (!ExtractLogged(file, file.FindStream(StreamKind::kSv, std::string()), &stream)) {
     return kNotListed;
   }
   if (!HasBsonStorage(file)) return kNotListed;
@@ -161,9 +161,9 @@ int32_t QueryPersonnel(const char* path, std::vector<PinfoRecord>* people) {
 void ListBwcIds(const BlackBoxFile& file, BwcIdList* list) {
   list->count = 0;
   int32_t count = 0;
-  for (const std::string& id : file.bwc_ids) {
-    if (id.empty()) continue;
-    CopyToSlot(id, list->ids[count]);
+  for (const StreamEntry& entry : file.directory().entries()) {
+    if (entry.camera_id.empty()) continue;
+    CopyToSlot(entry.camera_id, list->ids[count]);
     ++count;
   }
   list->count = count;

@@ -51,7 +51,7 @@ bool ReadCameraFile(const char* path, const char* bwc_id, const CompactStreamOut
   SetHostRanges(ranges);
   BlackBoxFile file;
   if (!LoadFileLogged(path, &file)) return false;
-  const int32_t index = file.FindStream(kStreamKindBwc, bwc_id);
+  const int32_t index = file.FindStream(StreamKind::kBwc, bwc_id);
   if (index < 0) return true;  // this camera recorded nothing in the file
   ExtractedStream stream;
   if (!ExtractLogged(file, index, &stream)) {
@@ -62,11 +62,15 @@ bool ReadCameraFile(const char* path, const char* bwc_id, const CompactStreamOut
 }
 
 // The first of the 20 directory slots whose camera id is bwc_id; stream 0
-// when none is.
+// when none is. The slots past the directory hold the empty id, so an empty
+// bwc_id in a directory with room left names the first of them, which holds
+// no stream.
 int32_t CameraStreamOrFirst(const BlackBoxFile& file, const char* bwc_id) {
-  for (int32_t j = 0; j < kMaxStreams; ++j) {
-    if (file.bwc_ids[j] == bwc_id) return j;
+  const Directory& directory = file.directory();
+  for (int32_t j = 0; j < directory.count(); ++j) {
+    if (directory.entry(j).camera_id == bwc_id) return j;
   }
+  if (*bwc_id == '\0' && !directory.IsFull()) return directory.count();
   return 0;
 }
 
@@ -104,8 +108,8 @@ bool ReadAllCameras(const uint8_t* bytes, int32_t length, std::vector<CompactSta
   SetTimeFilterFromHeader(file.st, file.et);
   bool result = false;
   int camera = 0;
-  for (int32_t j = 0; j < kMaxStreams; ++j) {
-    const std::string& id = file.bwc_ids[j];
+  for (int32_t j = 0; j < file.directory().count(); ++j) {
+    const std::string& id = file.directory().entry(j).camera_id;
     if (id.empty()) continue;
     // The host's id buffers are sized for the longest id a writer stores; a
     // longer id from a damaged file is cut rather than overrun them.

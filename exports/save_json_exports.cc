@@ -159,7 +159,7 @@ bool RewriteWithSvStream(const char* path, const AddedStream& ready, bool is_str
   FileReplacement replacement;
   if (!replacement.Create(path)) return false;
   if (!file.AppendStreamTo(replacement.file(), added.bytes, added.length, added.size,
-                           kStreamKindSv)) {
+                           StreamKind::kSv)) {
     return false;
   }
   return replacement.Commit();

@@ -18,15 +18,6 @@ constexpr size_t kFirstDecodeRoom = 16 * 1024;
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool IsGzipStorage(int32_t ziptype) {
-  return ziptype == bbkconv::kStorageGzip || ziptype == bbkconv::kStorageBase64Gzip ||
-         ziptype == bbkconv::kStorageGzipBson || ziptype == bbkconv::kStorageBase64GzipBson;
-}
-
-bool IsBase64Storage(int32_t ziptype) {
-  return ziptype == bbkconv::kStorageBase64Gzip || ziptype == bbkconv::kStorageBase64GzipBson;
-}
-
 std::string Base64Encode(const std::vector<uint8_t>& bytes) {
   std::string text;
   for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -129,7 +120,7 @@ std::vector<uint8_t> BuildFileImage(FileImage* image) {
 
 bool DecodeStored(int32_t ziptype, const std::vector<uint8_t>& stored, size_t max_size,
                   std::vector<uint8_t>* decoded) {
-  if (!IsGzipStorage(ziptype)) {
+  if (!bbkconv::IsGzipStorage(ziptype)) {
     if (stored.size() > max_size) return false;
     *decoded = stored;
     return true;
@@ -137,7 +128,7 @@ bool DecodeStored(int32_t ziptype, const std::vector<uint8_t>& stored, size_t ma
   std::string text;
   const uint8_t* member = stored.data();
   size_t length = stored.size();
-  if (IsBase64Storage(ziptype)) {
+  if (bbkconv::IsBase64Storage(ziptype)) {
     size_t count = 0;
     text = bbkconv::Base64Decode(reinterpret_cast<const char*>(stored.data()), stored.size(),
                                  &count);
@@ -160,7 +151,7 @@ bool DecodeStored(int32_t ziptype, const std::vector<uint8_t>& stored, size_t ma
 }
 
 std::vector<uint8_t> EncodeStored(int32_t ziptype, const std::vector<uint8_t>& decoded) {
-  if (!IsGzipStorage(ziptype) || decoded.empty()) return decoded;
+  if (!bbkconv::IsGzipStorage(ziptype) || decoded.empty()) return decoded;
   std::vector<uint8_t> member(decoded.size() + decoded.size() / 8 + 1024);
   uint32_t capacity = static_cast<uint32_t>(member.size());
   if (!bbkconv::GzipCompress(decoded.data(), static_cast<uint32_t>(decoded.size()), member.data(),
@@ -168,7 +159,7 @@ std::vector<uint8_t> EncodeStored(int32_t ziptype, const std::vector<uint8_t>& d
     return decoded;
   }
   member.resize(capacity);
-  if (!IsBase64Storage(ziptype)) return member;
+  if (!bbkconv::IsBase64Storage(ziptype)) return member;
   const std::string text = Base64Encode(member);
   return std::vector<uint8_t>(text.begin(), text.end());
 }

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return 0;
   bbkconv::BlackBoxFile file;
   if (!file.ParseHeader(data, static_cast<int32_t>(size))) return 0;
-  for (int32_t i = 0; i < file.stream_count && i < bbkconv::kMaxStreams; ++i) {
-    if (file.bsize[i] > kLargestExtractedSize) continue;
+  for (int32_t i = 0; i < file.directory().count(); ++i) {
+    if (file.directory().entry(i).decoded_size > kLargestExtractedSize) continue;
     std::unique_ptr<uint8_t[]> out;
     int32_t length = 0;
     file.ExtractStream(i, &out, &length);

@@ -18,9 +18,9 @@ constexpr HeaderSlotCuts kFileCuts{23, 23, 30, 39, 15, 15};
 // when the stream cannot be extracted or is not BSON.
 bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<PinfoRecord>* people,
                    const uint8_t* stop, StatusFileProblem* problem) {
-  if (file.stream_count <= 1 || people == nullptr) return status_result;
+  if (file.directory().count() <= 1 || people == nullptr) return status_result;
   ExtractedStream stream;
-  if (!Extract(file, file.FindStream(kStreamKindSv, std::string()), &stream)) return status_result;
+  if (!Extract(file, file.FindStream(StreamKind::kSv, std::string()), &stream)) return status_result;
   if (!HasBsonStorage(file)) return status_result;
   const bool decoded = DecodePersonnelStream(stream.view(), people, stop);
   if (!decoded && *problem == StatusFileProblem::kNone) {
@@ -45,7 +45,7 @@ bool ReadStatusFileEx(const char* path, StatusStreamOutputs outputs,
     return false;
   }
   ExtractedStream stream;
-  if (!ExtractLogged(file, file.FindStream(kStreamKindBbk, std::string()), &stream)) {
+  if (!ExtractLogged(file, file.FindStream(StreamKind::kBbk, std::string()), &stream)) {
     *problem = StatusFileProblem::kNoStatusStream;
     return false;
   }

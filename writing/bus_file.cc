@@ -26,7 +26,7 @@ WriteRequest BusRequest(const BusFileRecords& records, const char* path) {
   WriteRequest request;
   request.path = path;
   request.store = StoreRule::kMergeIntoExisting;
-  request.main_kind = kStreamKindBbk;
+  request.main_kind = StreamKind::kBbk;
   request.main.records = SpanOf(records.status);
   request.main.encoding.alarm_form = AlarmForm::kAlarmsArray;
   request.main.encoding.vehicle_bus_group = true;

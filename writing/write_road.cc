@@ -42,7 +42,7 @@ bool CompressSvStream(const SvStreamContent& content, int level, CompressedStrea
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
 
-bool Merge(const CompressedStream& stream, const char* path, int32_t kind,
+bool Merge(const CompressedStream& stream, const char* path, StreamKind kind,
            const std::string& bwc_id, BlackBoxFile* file) {
   // Both sizes are below the largest stream document, so they fit int32_t.
   return file->MergeStreamIntoFile(stream.bytes.get(), static_cast<int32_t>(stream.stored_length),
@@ -69,7 +69,7 @@ bool StoreStreams(const WriteRequest& request, bool existing, const CompressedSt
   const char* path = request.path;
   if (existing) {
     return Merge(main, path, request.main_kind, request.main_bwc_id, file) &&
-           (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+           (!has_sv || Merge(sv, path, StreamKind::kSv, std::string(), file));
   }
   if (has_sv && request.store == StoreRule::kReplaceFile) {
     return file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
@@ -78,7 +78,7 @@ bool StoreStreams(const WriteRequest& request, bool existing, const CompressedSt
   // A merged SV stream finds the file just finished and is appended to it.
   return file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,
                             request.main_bwc_id) &&
-         (!has_sv || Merge(sv, path, kStreamKindSv, std::string(), file));
+         (!has_sv || Merge(sv, path, StreamKind::kSv, std::string(), file));
 }
 
 }  // namespace

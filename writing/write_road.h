@@ -49,7 +49,7 @@ struct WriteRequest {
   StoreRule store = StoreRule::kReplaceFile;
   MainStreamContent main;
   SvStreamContent sv;
-  int32_t main_kind = kStreamKindBbk;  // the kind under which the main stream is merged
+  StreamKind main_kind = StreamKind::kBbk;  // the kind under which the main stream is merged
   std::string main_bwc_id;             // BWC id of the main stream
   int compression_level = kDefaultCompressionLevel;  // see container/gzip_codec.h
 };

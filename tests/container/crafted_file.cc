@@ -1,5 +1,7 @@
 #include "tests/container/crafted_file.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "container/file_format.h"
@@ -83,6 +85,21 @@ std::vector<uint8_t> BuildDirectoryFile(const DirectoryLayout& layout) {
   if (text.size() > area) throw std::runtime_error("header text does not fit its area");
   body.insert(body.end(), layout.trailing.begin(), layout.trailing.end());
   return CraftFile(text, area, body);
+}
+
+void ExpectSameDirectory(const bbkconv::Directory& actual, const bbkconv::Directory& expected) {
+  ASSERT_EQ(actual.count(), expected.count());
+  for (int32_t i = 0; i < actual.count(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    const bbkconv::StreamEntry& a = actual.entry(i);
+    const bbkconv::StreamEntry& e = expected.entry(i);
+    EXPECT_EQ(a.kind, e.kind);
+    EXPECT_EQ(a.camera_id, e.camera_id);
+    EXPECT_EQ(a.offset, e.offset);
+    EXPECT_EQ(a.stored_size, e.stored_size);
+    EXPECT_EQ(a.decoded_size, e.decoded_size);
+    EXPECT_EQ(a.end, e.end);
+  }
 }
 
 }  // namespace bbkconv_test

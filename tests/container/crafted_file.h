@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "container/directory.h"
+
 namespace bbkconv_test {
 
 std::vector<uint8_t> BytesOf(const std::string& text);
@@ -48,6 +50,9 @@ struct DirectoryLayout {
 
 // A directory file whose "flow" names every stream at its true position.
 std::vector<uint8_t> BuildDirectoryFile(const DirectoryLayout& layout);
+
+// Expects the two directories to hold the same entries, field by field.
+void ExpectSameDirectory(const bbkconv::Directory& actual, const bbkconv::Directory& expected);
 
 }  // namespace bbkconv_test
 

@@ -18,6 +18,7 @@ namespace bbkconv_test {
 namespace {
 
 using bbkconv::BlackBoxFile;
+using bbkconv::StreamKind;
 
 constexpr size_t kPayloadSize = 200;
 constexpr char kUnsupportedZiptype[] =
@@ -180,6 +181,36 @@ TEST_F(FileReaderTest, RejectsMalformedFiles) {
   }
 }
 
+TEST_F(FileReaderTest, FailedParseLeavesNoDirectoryOfTheFormerFile) {
+  const std::string good_entry = Entry(member_size(), kPayloadSize, 481);
+  const std::vector<uint8_t> good = OneStreamFile("[" + good_entry + "]");
+  const std::vector<uint8_t> single =
+      CraftFile(SingleStreamHeader(5, member_size(), 200), 0, member_);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {"header text is not JSON", CraftFile("{\"version\":", 0, member_), 0},
+      // The first stream still lies where the former file had it.
+      {"entry with both sizes 0", OneStreamFile("[" + good_entry + "," + Entry(0, 0, 481) + "]"),
+       0},
+      {"directory cut inside its stream", Cut(good, 1), 0},
+      {"1.0.0 cut inside its stream", Cut(single, 1), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlackBoxFile file;
+    ASSERT_TRUE(Parse(&file, good));
+    EXPECT_FALSE(Parse(&file, c.bytes));
+    EXPECT_EQ(file.directory().count(), c.count);
+    std::unique_ptr<uint8_t[]> out;
+    int32_t length = 0;
+    EXPECT_FALSE(file.ExtractStream(0, &out, &length));
+  }
+}
+
 TEST_F(FileReaderTest, RefusesEmptyInputSilently) {
   BlackBoxFile file;
   const uint8_t byte = 0;
@@ -215,8 +246,9 @@ TEST_F(FileReaderTest, DecodesEveryStorageType) {
       BlackBoxFile file;
       ASSERT_TRUE(Parse(&file, bytes));
       EXPECT_EQ(file.ziptype, ziptype);
-      EXPECT_EQ(file.stream_count, 1);
-      EXPECT_EQ(file.assize[0], raw ? static_cast<int32_t>(kPayloadSize) : stored_size);
+      EXPECT_EQ(file.directory().count(), 1);
+      EXPECT_EQ(file.directory().entry(0).stored_size,
+                raw ? static_cast<int32_t>(kPayloadSize) : stored_size);
       std::unique_ptr<uint8_t[]> out;
       int32_t length = 0;
       ASSERT_TRUE(file.ExtractStream(0, &out, &length));
@@ -238,19 +270,22 @@ TEST_F(FileReaderTest, FindsStreamsByKindAndCameraId) {
                   Stream(member_, kPayloadSize, 3, "CAM1"), Stream(member_, kPayloadSize, 3, "CAM2")};
   BlackBoxFile file;
   ASSERT_TRUE(Parse(&file, BuildDirectoryFile(layout)));
-  ASSERT_EQ(file.stream_count, 4);
+  ASSERT_EQ(file.directory().count(), 4);
   struct Case {
-    int32_t kind;
+    StreamKind kind;
     const char* bwc;
     int32_t expected;
   };
-  const Case cases[] = {{1, "", 0}, {2, "", 1}, {3, "CAM1", 2}, {3, "CAM2", 3}};
+  const Case cases[] = {{StreamKind::kBbk, "", 0},
+                        {StreamKind::kSv, "", 1},
+                        {StreamKind::kBwc, "CAM1", 2},
+                        {StreamKind::kBwc, "CAM2", 3}};
   for (const Case& c : cases) EXPECT_EQ(file.FindStream(c.kind, c.bwc), c.expected) << c.bwc;
   EXPECT_TRUE(log_.lines().empty());
 
-  EXPECT_EQ(file.FindStream(3, ""), -1);
-  EXPECT_EQ(file.FindStream(1, "CAM1"), -1);
-  EXPECT_EQ(file.FindStream(3, "CAM"), -1);
+  EXPECT_EQ(file.FindStream(StreamKind::kBwc, ""), -1);
+  EXPECT_EQ(file.FindStream(StreamKind::kBbk, "CAM1"), -1);
+  EXPECT_EQ(file.FindStream(StreamKind::kBwc, "CAM"), -1);
   EXPECT_EQ(log_.lines(), Lines({"no matched stream: stream name = 3, bwcid = ",
                                  "no matched stream: stream name = 1, bwcid = CAM1",
                                  "no matched stream: stream name = 3, bwcid = CAM"}));
@@ -282,7 +317,7 @@ TEST_F(FileReaderTest, DirectoryWalkStopsAtTheFirstEntryWithoutZiptype) {
     for (int i = 0; i < c.expected_count; ++i) body.insert(body.end(), member_.begin(), member_.end());
     std::vector<uint8_t> bytes = CraftFile(DirectoryHeader(c.flow), 2880, body);
     ASSERT_TRUE(Parse(&file, bytes));
-    EXPECT_EQ(file.stream_count, c.expected_count);
+    EXPECT_EQ(file.directory().count(), c.expected_count);
   }
   EXPECT_TRUE(log_.lines().empty());
 }
@@ -308,7 +343,7 @@ TEST_F(FileReaderTest, ReadsHeaderTextsOfVersions102And110Only) {
     EXPECT_EQ(file.version, c.version);
     EXPECT_EQ(file.terid, "T1");
     EXPECT_EQ(file.date, "2024-05-06 07:08:09");
-    EXPECT_EQ(file.is_version_102, c.selector == 2 ? 1 : 0);
+    EXPECT_EQ(file.format_version().HasStatusForm102(), c.selector == 2);
     EXPECT_EQ(file.FormatSelector(), c.selector);
     EXPECT_EQ(file.cmp, c.reads_texts ? "C" : "");
     EXPECT_EQ(file.lce, c.reads_texts ? "L" : "");
@@ -329,14 +364,14 @@ TEST_F(FileReaderTest, ReadsAHeaderWithoutVersionAsVersion100) {
   ASSERT_TRUE(Parse(&file, CraftFile(header, 0, member_)));
   EXPECT_EQ(file.version, "1.0.0");
   EXPECT_EQ(file.terid, "");
-  EXPECT_EQ(file.stream_count, 1);
-  EXPECT_EQ(file.kind[0], 0);
-  EXPECT_EQ(file.spos[0], static_cast<int32_t>(header.size()) + 1);
+  EXPECT_EQ(file.directory().count(), 1);
+  EXPECT_EQ(file.directory().entry(0).kind, StreamKind::kUnnamed);
+  EXPECT_EQ(file.directory().entry(0).offset, static_cast<int32_t>(header.size()) + 1);
   EXPECT_EQ(file.FormatSelector(), 0);
   EXPECT_EQ(Extracted(file, 0), payload_);
   // Parsing again still gives one stream.
   ASSERT_TRUE(Parse(&file, CraftFile(header, 0, member_)));
-  EXPECT_EQ(file.stream_count, 1);
+  EXPECT_EQ(file.directory().count(), 1);
 }
 
 TEST_F(FileReaderTest, ExtractStreamFailures) {
@@ -437,10 +472,10 @@ TEST_F(FileReaderTest, RoundTripsFilesOfTheStatusWriter) {
     const char* name;
     const HeaderInfo* info;
     const char* version;
-    int32_t kind;
+    StreamKind kind;
   };
-  const Case cases[] = {{"without HeaderInfo", nullptr, "1.0.0", 0},
-                        {"with HeaderInfo", &info, "1.0.2", 1}};
+  const Case cases[] = {{"without HeaderInfo", nullptr, "1.0.0", StreamKind::kUnnamed},
+                        {"with HeaderInfo", &info, "1.0.2", StreamKind::kBbk}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(std::string(c.version) + ".bbk");
@@ -453,9 +488,9 @@ TEST_F(FileReaderTest, RoundTripsFilesOfTheStatusWriter) {
     EXPECT_EQ(file.terid, c.info ? "TERM-9" : "T0");
     EXPECT_EQ(file.cmp, c.info ? "\xb3\xb5\xc1\xbe" : "");
     EXPECT_EQ(file.io[8], c.info ? "door" : "");
-    EXPECT_EQ(file.stream_count, 1);
-    EXPECT_EQ(file.kind[0], c.kind);
-    EXPECT_EQ(file.bsize[0], static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(file.directory().count(), 1);
+    EXPECT_EQ(file.directory().entry(0).kind, c.kind);
+    EXPECT_EQ(file.directory().entry(0).decoded_size, static_cast<int32_t>(expected.size()));
     EXPECT_EQ(Extracted(file, 0), expected);
     EXPECT_TRUE(file.Close());
   }
@@ -473,17 +508,17 @@ TEST_F(FileReaderTest, LoadForAppendKeepsTheDirectory) {
 
   BlackBoxFile file;
   ASSERT_TRUE(file.LoadForAppend(path.c_str()));
-  EXPECT_EQ(file.stream_count, 2);
+  EXPECT_EQ(file.directory().count(), 2);
   const int32_t m = static_cast<int32_t>(member_.size());
   const int32_t s = static_cast<int32_t>(sv_member.size());
-  EXPECT_EQ(file.append_spos[0], 601);
-  EXPECT_EQ(file.append_epos[0], 601 + m);
-  EXPECT_EQ(file.append_assize[0], m);
-  EXPECT_EQ(file.append_bsize[0], 200);
-  EXPECT_EQ(file.append_spos[1], 601 + m);
-  EXPECT_EQ(file.append_epos[1], 601 + m + s);
-  EXPECT_EQ(file.append_assize[1], s);
-  EXPECT_EQ(file.append_bsize[1], 300);
+  EXPECT_EQ(file.directory().entry(0).offset, 601);
+  EXPECT_EQ(file.directory().entry(0).end, 601 + m);
+  EXPECT_EQ(file.directory().entry(0).stored_size, m);
+  EXPECT_EQ(file.directory().entry(0).decoded_size, 200);
+  EXPECT_EQ(file.directory().entry(1).offset, 601 + m);
+  EXPECT_EQ(file.directory().entry(1).end, 601 + m + s);
+  EXPECT_EQ(file.directory().entry(1).stored_size, s);
+  EXPECT_EQ(file.directory().entry(1).decoded_size, 300);
   EXPECT_EQ(Extracted(file, 1), sv_payload);
   EXPECT_TRUE(log_.lines().empty());
 }
@@ -520,16 +555,17 @@ TEST_F(FileReaderTest, AppendsBehindAGrownHeaderArea) {
   const std::vector<uint8_t> sv_payload = Pattern(300, 6);
   const std::vector<uint8_t> sv_member = GzipMember(sv_payload);
   ASSERT_TRUE(file.AppendStream(sv_member.data(), static_cast<uint32_t>(sv_member.size()), 300,
-                                2, path.c_str()));
+                                StreamKind::kSv, path.c_str()));
 
   BlackBoxFile reread;
   ASSERT_TRUE(reread.LoadFile(path.c_str()));
-  ASSERT_EQ(reread.stream_count, 2);
-  EXPECT_EQ(reread.spos[0], 601);
-  EXPECT_EQ(reread.spos[1], 601 + static_cast<int32_t>(member_.size()));
+  ASSERT_EQ(reread.directory().count(), 2);
+  EXPECT_EQ(reread.directory().entry(0).offset, 601);
+  EXPECT_EQ(reread.directory().entry(1).offset, 601 + static_cast<int32_t>(member_.size()));
   EXPECT_EQ(Extracted(reread, 0), payload_);
   EXPECT_EQ(Extracted(reread, 1), sv_payload);
   EXPECT_EQ(ReadFileBytes(path).size(), 601 + member_.size() + sv_member.size());
+  ExpectSameDirectory(file.directory(), reread.directory());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace bbkconv_test {
 namespace {
 
 using bbkconv::BlackBoxFile;
+using bbkconv::StreamKind;
 
 constexpr char kNineEmptyInputs[] = "\"io\":[\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"],";
 
@@ -63,7 +64,7 @@ std::vector<uint8_t> Decoded(const BlackBoxFile& file, int32_t index) {
 }
 
 bool Merge(BlackBoxFile* file, const std::vector<uint8_t>& member, int32_t size,
-           const std::string& path, int32_t kind, const std::string& bwc) {
+           const std::string& path, StreamKind kind, const std::string& bwc) {
   return file->MergeStreamIntoFile(member.data(), static_cast<int32_t>(member.size()), size,
                                    path.c_str(), kind, bwc);
 }
@@ -113,7 +114,7 @@ TEST_F(StreamReplaceTest, ReplacesAStreamWithALargerOne) {
   WriteFileBytes(path_, OneStreamFile());
   BlackBoxFile file;
   Prepare(&file);
-  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 1, ""));
+  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   EXPECT_TRUE(log_.lines().empty());
   const std::string header = Header(RewrittenEntry(new_size(), 6000, "", 1, 481));
   EXPECT_EQ(ReadFileBytes(path_), CraftFile(header, 480, new_member_));
@@ -128,7 +129,7 @@ TEST_F(StreamReplaceTest, KeepsTheFileWhenTheStreamIsNotLarger) {
     log_.Clear();
     BlackBoxFile file;
     Prepare(&file);
-    ASSERT_TRUE(Merge(&file, new_member_, size, path_, 1, ""));
+    ASSERT_TRUE(Merge(&file, new_member_, size, path_, StreamKind::kBbk, ""));
     EXPECT_EQ(ReadFileBytes(path_), before);
     EXPECT_EQ(log_.lines(), std::vector<std::string>{LogCapture::Line("no need cover")});
     EXPECT_EQ(DirectoryNames(dir_.path()), std::vector<std::string>{"day.bbk"});
@@ -139,7 +140,7 @@ TEST_F(StreamReplaceTest, AppendsAStreamOfAnotherKind) {
   WriteFileBytes(path_, OneStreamFile());
   BlackBoxFile file;
   Prepare(&file);
-  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 2, ""));
+  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kSv, ""));
   // The lookup and the decision each report the missing entry.
   const std::string missing = LogCapture::Line("no matched stream: stream name = 2, bwcid = ");
   EXPECT_EQ(log_.lines(), (std::vector<std::string>{missing, missing}));
@@ -165,16 +166,18 @@ TEST_F(StreamReplaceTest, AppendsToFilesWithTwoAndThreeStreams) {
     WriteFileBytes(path_, BuildDirectoryFile(layout));
     BlackBoxFile file;
     Prepare(&file);
-    ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 3, "CAMX"));
+    ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBwc, "CAMX"));
     payloads.push_back(new_payload_);
 
     BlackBoxFile reread;
     ASSERT_TRUE(reread.LoadFile(path_.c_str()));
-    ASSERT_EQ(reread.stream_count, static_cast<int32_t>(old_count + 1));
-    EXPECT_EQ(reread.spos[0], static_cast<int32_t>(361 + 120 * (old_count + 1)));
+    ASSERT_EQ(reread.directory().count(), static_cast<int32_t>(old_count + 1));
+    EXPECT_EQ(reread.directory().entry(0).offset,
+              static_cast<int32_t>(361 + 120 * (old_count + 1)));
     for (size_t k = 0; k <= old_count; ++k) {
-      EXPECT_EQ(reread.kind[k], 3);
-      EXPECT_EQ(reread.bwc_ids[k], k < old_count ? "CAM" + std::to_string(k) : "CAMX");
+      EXPECT_EQ(reread.directory().entry(k).kind, StreamKind::kBwc);
+      EXPECT_EQ(reread.directory().entry(k).camera_id,
+                k < old_count ? "CAM" + std::to_string(k) : "CAMX");
       EXPECT_EQ(Decoded(reread, static_cast<int32_t>(k)), payloads[k]);
     }
   }
@@ -231,11 +234,11 @@ TEST_F(StreamReplaceTest, CameraStreamsTakeTheHeaderTextsOfTheFile) {
     WriteFileBytes(path_, before);
     BlackBoxFile file;
     Prepare(&file);
-    ASSERT_TRUE(Merge(&file, new_member_, c.size, path_, 3, c.bwc));
+    ASSERT_TRUE(Merge(&file, new_member_, c.size, path_, StreamKind::kBwc, c.bwc));
     const std::vector<uint8_t> expected =
         c.flow.empty() ? before : CraftFile(texts_before_flow + c.flow + texts_after_flow, c.area, c.body);
     EXPECT_EQ(ReadFileBytes(path_), expected);
-    EXPECT_EQ(file.is_version_102, 1);
+    EXPECT_TRUE(file.format_version().HasDeviceFields());
   }
 }
 
@@ -244,13 +247,13 @@ TEST_F(StreamReplaceTest, UsesTheDirectoryPositionsOfTheOldFile) {
     const char* name;
     size_t area;
     std::string trailing;
-    int32_t kind;
+    StreamKind kind;
   };
   const Case cases[] = {
-      {"grown header area, replace", 600, "", 1},
-      {"grown header area, append", 600, "", 2},
-      {"bytes after the last stream, replace", 0, "left over", 1},
-      {"bytes after the last stream, append", 0, "left over", 2},
+      {"grown header area, replace", 600, "", StreamKind::kBbk},
+      {"grown header area, append", 600, "", StreamKind::kSv},
+      {"bytes after the last stream, replace", 0, "left over", StreamKind::kBbk},
+      {"bytes after the last stream, append", 0, "left over", StreamKind::kSv},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,8 +263,8 @@ TEST_F(StreamReplaceTest, UsesTheDirectoryPositionsOfTheOldFile) {
     ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, c.kind, ""));
     BlackBoxFile reread;
     ASSERT_TRUE(reread.LoadFile(path_.c_str()));
-    const bool appended = c.kind == 2;
-    ASSERT_EQ(reread.stream_count, appended ? 2 : 1);
+    const bool appended = c.kind == StreamKind::kSv;
+    ASSERT_EQ(reread.directory().count(), appended ? 2 : 1);
     EXPECT_EQ(Decoded(reread, 0), appended ? old_payload_ : new_payload_);
     if (appended) {
       EXPECT_EQ(Decoded(reread, 1), new_payload_);
@@ -271,15 +274,29 @@ TEST_F(StreamReplaceTest, UsesTheDirectoryPositionsOfTheOldFile) {
   }
 }
 
+TEST_F(StreamReplaceTest, DirectoryDescribesTheRewrittenFile) {
+  for (const StreamKind kind : {StreamKind::kBbk, StreamKind::kSv}) {
+    SCOPED_TRACE(static_cast<int32_t>(kind));
+    WriteFileBytes(path_, OneStreamFile(600, "left over"));
+    BlackBoxFile file;
+    Prepare(&file);
+    ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, kind, ""));
+    BlackBoxFile reread;
+    ASSERT_TRUE(reread.LoadFile(path_.c_str()));
+    ExpectSameDirectory(file.directory(), reread.directory());
+    EXPECT_EQ(file.FindStream(kind, ""), kind == StreamKind::kBbk ? 0 : 1);
+  }
+}
+
 TEST_F(StreamReplaceTest, GrowsTheHeaderAreaForALongHeaderText) {
   WriteFileBytes(path_, OneStreamFile());
   BlackBoxFile file;
   Prepare(&file);
   file.dmcu = std::string(300, 'm');
-  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 1, ""));
+  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   BlackBoxFile reread;
   ASSERT_TRUE(reread.LoadFile(path_.c_str()));
-  EXPECT_EQ(reread.spos[0], 601);
+  EXPECT_EQ(reread.directory().entry(0).offset, 601);
   EXPECT_EQ(Decoded(reread, 0), new_payload_);
   EXPECT_EQ(reread.dmcu, std::string(300, 'm'));
 }
@@ -317,7 +334,7 @@ TEST_F(StreamReplaceTest, RefusesFilesItCannotRewriteSafely) {
     log_.Clear();
     BlackBoxFile file;
     Prepare(&file);
-    EXPECT_FALSE(Merge(&file, new_member_, 6000, path_, 1, ""));
+    EXPECT_FALSE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
     EXPECT_EQ(log_.lines(), std::vector<std::string>{LogCapture::Line(c.message)});
     EXPECT_EQ(ReadFileBytes(path_), c.bytes);
   }
@@ -331,7 +348,7 @@ TEST_F(StreamReplaceTest, FailedRewriteLeavesTheOldFile) {
     BlackBoxFile file;
     Prepare(&file);
     FileSizeLimit limit(1000);  // the new file cannot be written whole
-    EXPECT_FALSE(Merge(&file, new_member_, 6000, path_, 1, ""));
+    EXPECT_FALSE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   }
   EXPECT_TRUE(log_.lines().empty());
   EXPECT_EQ(ReadFileBytes(path_), before);
@@ -346,7 +363,7 @@ TEST_F(StreamReplaceTest, FailsWhenNoFileCanBeCreatedBesideTheOld) {
   WriteFileBytes(long_path, before);
   BlackBoxFile file;
   Prepare(&file);
-  EXPECT_FALSE(Merge(&file, new_member_, 6000, long_path, 1, ""));
+  EXPECT_FALSE(Merge(&file, new_member_, 6000, long_path, StreamKind::kBbk, ""));
   EXPECT_TRUE(log_.lines().empty());
   EXPECT_EQ(ReadFileBytes(long_path), before);
   EXPECT_EQ(DirectoryNames(dir_.path()).size(), 1u);
@@ -357,7 +374,7 @@ TEST_F(StreamReplaceTest, KeepsThePermissionBitsOfTheFile) {
   ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
   BlackBoxFile file;
   Prepare(&file);
-  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 1, ""));
+  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   struct stat status;
   ASSERT_EQ(stat(path_.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -368,7 +385,7 @@ TEST_F(StreamReplaceTest, WritesAMissingOrEmptyFileThroughTheOpenOutput) {
   BlackBoxFile unopened;
   Prepare(&unopened);
   unopened.version = "1.0.2";
-  EXPECT_FALSE(Merge(&unopened, new_member_, 6000, path_, 1, ""));
+  EXPECT_FALSE(Merge(&unopened, new_member_, 6000, path_, StreamKind::kBbk, ""));
   EXPECT_FALSE(FileExists(path_));
 
   BlackBoxFile file;
@@ -377,7 +394,7 @@ TEST_F(StreamReplaceTest, WritesAMissingOrEmptyFileThroughTheOpenOutput) {
   file.terid = "T1";
   file.date = "D1";
   ASSERT_TRUE(file.OpenForWrite(path_.c_str()));  // creates the empty file
-  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, 1, ""));
+  ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   ASSERT_TRUE(file.Close());
   const std::string flow = "{\"assize\":" + Num(new_size()) + ",\"bsize\":6000,\"epos\":" +
                            Num(481 + new_size()) + ",\"name\":1,\"spos\":481,\"ziptype\":5}";

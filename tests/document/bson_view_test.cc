@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "document/owned_bson.h"
 
 namespace bbkconv {
@@ -18,6 +21,26 @@ TEST(DeclaredSize, ValidFromOneToTheLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     EXPECT_EQ(IsValidDeclaredSize(c.size), c.valid);
+  }
+}
+
+TEST(DeclaredSize, DocumentWithinTheHeldBytes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool within;
+  };
+  const Case cases[] = {
+      {"no size word", {5, 0, 0}, false},
+      {"declared size equal to the bytes", {5, 0, 0, 0, 0}, true},
+      {"declared size one more than the bytes", {6, 0, 0, 0, 0}, false},
+      {"declared size below the bytes", {4, 0, 0, 0, 0, 9}, true},
+      {"size word 0x80000000 reads as negative", {0, 0, 0, 0x80, 0}, true},
+      {"size word 0x7fffffff", {0xff, 0xff, 0xff, 0x7f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsDocumentWithin(c.bytes.data(), static_cast<int64_t>(c.bytes.size())), c.within);
   }
 }
 
