@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bbkconv/cbson.h"
+#include "document/bson_view.h"
 #include "platform/le_coding.h"
 #include "platform/log_line.h"
 #include "reading/decode_contexts.h"
@@ -30,6 +31,12 @@ bool FitsHeldBytes(const StreamBytes& stream) {
   if (stream.held < 0) return true;
   if (stream.held < static_cast<int64_t>(kBsonSizeWordLength)) return false;
   return DecodeFixedInt32(stream.data) <= stream.held;
+}
+
+// The document of a stream that LoadStream loaded: the accessor trusts its
+// declared size.
+DocumentBytes LoadedDocument(const StreamBytes& stream) {
+  return DocumentBytes{stream.data, static_cast<uint32_t>(DeclaredSize(stream.data))};
 }
 
 }  // namespace
@@ -83,7 +90,7 @@ bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& ou
   context.hkcan_out = out.car;
   accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
   LogLine(kAlarmCount, out.alarms->size());
-  if (out.header != nullptr) DecodeHeaderTexts(*accessor, out.header);
+  if (out.header != nullptr) DecodeHeaderTexts(LoadedDocument(stream), out.header);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "bbkconv/cbson.h"
 #include "container/file_format.h"
 #include "container/gzip_codec.h"
+#include "document/bson_view.h"
 #include "platform/le_coding.h"
 #include "platform/log_line.h"
 #include "records/header_texts_decoder.h"
@@ -56,7 +57,7 @@ StreamHeader HeaderFromStream(const uint8_t* stream, int32_t length, bool compre
     LogLine(kReadBufferFailed);
     return StreamHeader::kUnreadable;
   }
-  DecodeHeaderTexts(*accessor, info);
+  DecodeHeaderTexts(DocumentBytes{document, static_cast<uint32_t>(DeclaredSize(document))}, info);
   return StreamHeader::kRead;
 }
 
