@@ -7,6 +7,8 @@
 namespace bbkconv {
 namespace {
 
+constexpr int64_t kSizeWordLength = 4;
+
 // Bytes of a length-prefixed string value: the length word, then the bytes
 // with their final NUL (libbson's length leaves the NUL out).
 uint32_t StringValueSize(uint32_t length) { return 4 + length + 1; }
@@ -75,6 +77,10 @@ uint32_t ValueSize(const bson_iter_t& element) {
 bool IsValidDeclaredSize(int32_t size) { return size > 0 && size <= kMaxDocumentSize; }
 
 int32_t DeclaredSize(const uint8_t* data) { return DecodeFixedInt32(data); }
+
+bool IsDocumentWithin(const uint8_t* data, int64_t held) {
+  return held >= kSizeWordLength && DeclaredSize(data) <= held;
+}
 
 bool BeginElements(const DocumentBytes& doc, bson_iter_t* iter) {
   return doc.data != nullptr && bson_iter_init_from_data(iter, doc.data, doc.size);

@@ -41,6 +41,11 @@ struct DocumentBytes {
 // REQUIRES: data holds at least four bytes.
 int32_t DeclaredSize(const uint8_t* data);
 
+// True when the held bytes at data take in a size word and the size it
+// declares, so that a reader trusting the declared size reads only bytes
+// that exist. REQUIRES: data holds held bytes.
+bool IsDocumentWithin(const uint8_t* data, int64_t held);
+
 // Places iter before the first element of doc. False, with nothing to
 // iterate, when doc is shorter than an empty document or its final byte is not
 // 0x00.

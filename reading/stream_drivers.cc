@@ -7,7 +7,6 @@
 
 #include "bbkconv/cbson.h"
 #include "document/bson_view.h"
-#include "platform/le_coding.h"
 #include "platform/log_line.h"
 #include "reading/decode_contexts.h"
 #include "reading/decoding_state.h"
@@ -23,14 +22,10 @@ constexpr char kBeginPersonnel[] = "Begin convert Bson-> sv!";
 constexpr char kReadBsonFailed[] = "Read bson failed!";
 constexpr char kMemoryNotEnough[] = "Memory not enough!";
 constexpr char kAlarmCount[] = "ConvertBsonToBBkStruct alarm count size=";
-constexpr size_t kBsonSizeWordLength = 4;
-
-// A decoded stream holds at least its size word, and its declared size never
-// exceeds what it holds, so the accessor reads only bytes that exist.
+// A decoded stream's declared size never exceeds what it holds, so the
+// accessor reads only bytes that exist.
 bool FitsHeldBytes(const StreamBytes& stream) {
-  if (stream.held < 0) return true;
-  if (stream.held < static_cast<int64_t>(kBsonSizeWordLength)) return false;
-  return DecodeFixedInt32(stream.data) <= stream.held;
+  return stream.held < 0 || IsDocumentWithin(stream.data, stream.held);
 }
 
 // The document of a stream that LoadStream loaded: the accessor trusts its
