@@ -68,53 +68,65 @@ void ReserveForItems(int32_t items, std::vector<Record>* records) {
 
 }  // namespace
 
-bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
-                        const uint8_t* stop) {
+bool WalkStreamArray(const StreamBytes& stream, const char* array, ForEachCallback item_decoder,
+                     uintptr_t user, const uint8_t* stop) {
+  std::unique_ptr<CBson> accessor = LoadStream(stream);
+  if (accessor == nullptr) return false;
+  LastCaEntryTime().clear();
+  accessor->ForEach(array, item_decoder, user, stop);
+  return true;
+}
+
+namespace {
+
+// The walk of "bson" that both status drivers make, with the context the
+// item decoder fills: its progress total is the array's count, and the
+// host's status vector gets room for that many records.
+template <typename Context>
+bool DecodeStatusArray(const StreamBytes& stream, ForEachCallback item_decoder, Context* context,
+                       const uint8_t* stop) {
   LogLine(kBeginStatus, TimeFilterSize());
   std::unique_ptr<CBson> accessor = LoadStream(stream);
   if (accessor == nullptr) return false;
+  context->progress.total = accessor->GetCount("bson");
+  ReserveForItems(context->progress.total, context->status_out);
+  accessor->ForEach("bson", item_decoder, reinterpret_cast<uintptr_t>(context), stop);
+  LogLine(kAlarmCount, context->alarm_out->size());
+  return true;
+}
+
+}  // namespace
+
+bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
+                        const uint8_t* stop) {
   StatusDecodeContext context;
   context.status_out = out.status;
   context.progress.progress = out.progress;
-  context.progress.total = accessor->GetCount("bson");
-  ReserveForItems(context.progress.total, out.status);
   context.format_selector = out.format_selector;
   context.alarm_out = out.alarms;
   context.obd_out = out.obd;
   context.can_out = out.transit;
   context.hkcan_out = out.car;
-  accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
-  LogLine(kAlarmCount, out.alarms->size());
+  if (!DecodeStatusArray(stream, &DecodeStatusRecord, &context, stop)) return false;
   if (out.header != nullptr) DecodeHeaderTexts(LoadedDocument(stream), out.header);
   return true;
 }
 
 bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& out,
                          const uint8_t* stop) {
-  LogLine(kBeginStatus, TimeFilterSize());
-  std::unique_ptr<CBson> accessor = LoadStream(stream);
-  if (accessor == nullptr) return false;
   CompactDecodeContext context;
   context.status_out = out.status;
   context.progress.progress = out.progress;
-  context.progress.total = accessor->GetCount("bson");
-  ReserveForItems(context.progress.total, out.status);
   context.alarm_out = out.alarms;
   context.bwc_out = out.events;
-  accessor->ForEach("bson", &DecodeCompactStatusRecord, reinterpret_cast<uintptr_t>(&context),
-                    stop);
-  LogLine(kAlarmCount, out.alarms->size());
-  return true;
+  return DecodeStatusArray(stream, &DecodeCompactStatusRecord, &context, stop);
 }
 
 bool DecodePersonnelStream(const StreamBytes& stream, std::vector<PinfoRecord>* people,
                            const uint8_t* stop) {
   LogLine(kBeginPersonnel);
-  std::unique_ptr<CBson> accessor = LoadStream(stream);
-  if (accessor == nullptr) return false;
-  LastCaEntryTime().clear();
-  accessor->ForEach("pinfo", &DecodePersonnelItem, reinterpret_cast<uintptr_t>(people), stop);
-  return true;
+  return WalkStreamArray(stream, "pinfo", &DecodePersonnelItem,
+                         reinterpret_cast<uintptr_t>(people), stop);
 }
 
 }  // namespace bbkconv
