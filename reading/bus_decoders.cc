@@ -50,24 +50,25 @@ int64_t IntegerOf(Rule rule, size_t index, const RecordFields<N>& fields) {
 template <typename Record, size_t N>
 void PutField(const FieldSpec<Record>& field, size_t index, RecordFields<N>* fields, Record* r) {
   using Type = typename FieldSpec<Record>::Type;
+  const typename FieldSpec<Record>::Member& m = field.member;
   switch (field.type) {
     case Type::kTime:
-      r->*field.member.time = TimeOfText(fields->String(index));
+      StoreField(m.time, TimeOfText(fields->String(index)), r);
       return;
     case Type::kDouble:
-      r->*field.member.real = fields->Double(index);
+      StoreField(m.real, fields->Double(index), r);
       return;
     case Type::kInt32:
-      r->*field.member.int32 = static_cast<int32_t>(IntegerOf(field.rule, index, *fields));
+      StoreField(m.int32, static_cast<int32_t>(IntegerOf(field.rule, index, *fields)), r);
       return;
     case Type::kInt64:
-      r->*field.member.int64 = IntegerOf(field.rule, index, *fields);
+      StoreField(m.int64, IntegerOf(field.rule, index, *fields), r);
       return;
     case Type::kUint32:
-      r->*field.member.uint32 = static_cast<uint32_t>(IntegerOf(field.rule, index, *fields));
+      StoreField(m.uint32, static_cast<uint32_t>(IntegerOf(field.rule, index, *fields)), r);
       return;
     case Type::kUint8:
-      r->*field.member.uint8 = static_cast<uint8_t>(IntegerOf(field.rule, index, *fields));
+      StoreField(m.uint8, static_cast<uint8_t>(IntegerOf(field.rule, index, *fields)), r);
       return;
   }
 }

@@ -21,23 +21,24 @@ void AppendField(const FieldSpec<Record>& field, const Record& r, bson_t* doc) {
   using Type = typename FieldSpec<Record>::Type;
   switch (field.type) {
     case Type::kTime:
-      AppendTime(field.key, r.*field.member.time, doc);
+      AppendTime(field.key, LoadField(r, field.member.time), doc);
       return;
     case Type::kDouble:
-      bson_append_double(doc, field.key, -1, r.*field.member.real);
+      bson_append_double(doc, field.key, -1, LoadField(r, field.member.real));
       return;
     case Type::kInt32:
-      bson_append_int32(doc, field.key, -1, r.*field.member.int32);
+      bson_append_int32(doc, field.key, -1, LoadField(r, field.member.int32));
       return;
     case Type::kInt64:
-      bson_append_int64(doc, field.key, -1, r.*field.member.int64);
+      bson_append_int64(doc, field.key, -1, LoadField(r, field.member.int64));
       return;
     case Type::kUint32:
       // Stored as the int32 with the same 32 bits.
-      bson_append_int32(doc, field.key, -1, static_cast<int32_t>(r.*field.member.uint32));
+      bson_append_int32(doc, field.key, -1,
+                        static_cast<int32_t>(LoadField(r, field.member.uint32)));
       return;
     case Type::kUint8:
-      bson_append_int32(doc, field.key, -1, r.*field.member.uint8);
+      bson_append_int32(doc, field.key, -1, LoadField(r, field.member.uint8));
       return;
   }
 }

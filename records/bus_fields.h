@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "bbkconv/bus_records.h"
 #include "bbkconv/system_time.h"
@@ -67,6 +68,25 @@ struct FieldSpec {
   Rule rule;
   Member member;
 };
+
+// The value of, or a new value for, the field that member names. The copy is
+// byte for byte, since a field of a packed record may lie off its type's
+// alignment (TransitBusRecord's doubles at offsets 92 to 116).
+template <typename Record, typename T>
+T LoadField(const Record& record, T Record::*member) {
+  T value;
+  std::memcpy(&value, &(record.*member), sizeof(value));
+  return value;
+}
+template <typename T>
+struct Exactly {
+  using type = T;
+};
+// value converts to the field's type.
+template <typename Record, typename T>
+void StoreField(T Record::*member, typename Exactly<T>::type value, Record* record) {
+  std::memcpy(&(record->*member), &value, sizeof(value));
+}
 
 // The pairs of field type and rule that the decoder implements.
 template <typename Record>

@@ -232,22 +232,22 @@ Record DistinctRecord(const FieldSpec<Record> (&fields)[N]) {
     const int n = static_cast<int>(i);
     switch (f.type) {
       case Type::kTime:
-        r.*f.member.time = SYSTEMTIME{2016, 3, 0, 5, 10, 20, 30, 0};
+        StoreField(f.member.time, SYSTEMTIME{2016, 3, 0, 5, 10, 20, 30, 0}, &r);
         break;
       case Type::kDouble:
-        r.*f.member.real = n + 0.25;
+        StoreField(f.member.real, n + 0.25, &r);
         break;
       case Type::kInt32:
-        r.*f.member.int32 = -1000 * n - 1;
+        StoreField(f.member.int32, -1000 * n - 1, &r);
         break;
       case Type::kInt64:
-        r.*f.member.int64 = 9876543210LL + n;
+        StoreField(f.member.int64, 9876543210LL + n, &r);
         break;
       case Type::kUint32:
-        r.*f.member.uint32 = 0x80000000u + static_cast<uint32_t>(n);
+        StoreField(f.member.uint32, 0x80000000u + static_cast<uint32_t>(n), &r);
         break;
       case Type::kUint8:
-        r.*f.member.uint8 = static_cast<uint8_t>(200 + n);
+        StoreField(f.member.uint8, static_cast<uint8_t>(200 + n), &r);
         break;
     }
   }
