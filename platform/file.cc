@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/file_faults.h"
+#include "platform/file_calls.h"
 
 namespace bbkconv {
 
@@ -20,15 +20,13 @@ File& File::operator=(File&& other) noexcept {
 
 bool File::OpenTruncated(const char* path) {
   Close();
-  if (InjectedFailure(FileOperation::kOpen)) return false;
-  stream_ = std::fopen(path, "w+b");
+  stream_ = bbkconv_io_open_stream(path, "w+b");
   return stream_ != nullptr;
 }
 
 bool File::OpenForReading(const char* path) {
   Close();
-  if (InjectedFailure(FileOperation::kOpen)) return false;
-  stream_ = std::fopen(path, "rb");
+  stream_ = bbkconv_io_open_stream(path, "rb");
   return stream_ != nullptr;
 }
 
@@ -41,42 +39,22 @@ bool File::AdoptDescriptor(int fd) {
 }
 
 bool File::SeekToStart() {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kSeek)) return false;
-  return std::fseek(stream_, 0, SEEK_SET) == 0;
+  return stream_ != nullptr && bbkconv_io_seek(stream_, 0, SEEK_SET) == 0;
 }
 
 int64_t File::Length() {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kSeek)) return -1;
-  if (fseeko(stream_, 0, SEEK_END) != 0) return -1;
+  if (stream_ == nullptr || bbkconv_io_seek(stream_, 0, SEEK_END) != 0) return -1;
   const off_t length = ftello(stream_);
   if (length < 0 || !SeekToStart()) return -1;
   return static_cast<int64_t>(length);
 }
 
 size_t File::ReadAll(void* data, size_t size) {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kRead)) return 0;
-  auto* bytes = static_cast<uint8_t*>(data);
-  size_t read = 0;
-  while (read < size) {
-    const size_t n = std::fread(bytes + read, 1, size - read, stream_);
-    if (n == 0) break;
-    read += n;
-  }
-  return read;
+  return stream_ != nullptr ? bbkconv_io_read_all(stream_, data, size) : 0;
 }
 
 size_t File::WriteAll(const void* data, size_t size) {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kWrite)) return 0;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  // A full disk stores what fits and no more.
-  const size_t storable = InjectedWriteLimit(size);
-  size_t written = 0;
-  while (written < storable) {
-    const size_t n = std::fwrite(bytes + written, 1, storable - written, stream_);
-    if (n == 0) break;
-    written += n;
-  }
-  return written;
+  return stream_ != nullptr ? bbkconv_io_write_all(stream_, data, size) : 0;
 }
 
 bool File::WriteZeros(size_t count) {
@@ -90,33 +68,25 @@ bool File::WriteZeros(size_t count) {
 }
 
 bool File::Truncate() {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kTruncate)) return false;
-  // The seek first hands buffered writes to the file and drops read-ahead.
-  return std::fseek(stream_, 0, SEEK_SET) == 0 && ftruncate(fileno(stream_), 0) == 0;
+  return stream_ != nullptr && bbkconv_io_truncate(stream_) == 0;
 }
 
 bool File::TruncateAtPosition() {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kTruncate)) return false;
-  if (std::fflush(stream_) != 0) return false;
-  const off_t position = ftello(stream_);
-  return position >= 0 && ftruncate(fileno(stream_), position) == 0;
+  return stream_ != nullptr && bbkconv_io_cut_at_position(stream_) == 0;
 }
 
 bool File::Flush() {
-  if (stream_ == nullptr || InjectedFailure(FileOperation::kFlush)) return false;
-  return std::fflush(stream_) == 0;
+  return stream_ != nullptr && bbkconv_io_flush(stream_) == 0;
 }
 
 bool File::Sync() {
-  if (!Flush() || InjectedFailure(FileOperation::kSync)) return false;
-  return fsync(fileno(stream_)) == 0;
+  return Flush() && bbkconv_io_sync(stream_) == 0;
 }
 
 bool File::Close() {
   if (stream_ == nullptr) return true;
   // A close that fails still releases the stream.
-  const bool injected = InjectedFailure(FileOperation::kClose);
-  const bool ok = std::fclose(stream_) == 0 && !injected;
+  const bool ok = bbkconv_io_close(stream_) == 0;
   stream_ = nullptr;
   return ok;
 }

@@ -5,17 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
-#include "platform/file_faults.h"
+#include "platform/file_calls.h"
 #include "platform/temporary_name.h"
 
 namespace bbkconv {
 namespace {
 
-// Temporary numbers tried per name: one for each replacement of the same
-// target that this process runs at once.
-constexpr int kTemporaryNumbers = 1000;
 // A new file gets what fopen gives; a version of an existing file stays
 // private until it takes the former file's mode.
 constexpr mode_t kNewFileMode = 0666;
@@ -33,20 +29,8 @@ bool IsUnwritableDirectoryError(int error) {
 // A rename would replace a file that the caller may not write, so the
 // target must open for writing first, as a rewrite in place would.
 bool IsWritable(const std::string& path) {
-  if (InjectedFailure(FileOperation::kOpen)) return false;
-  UniqueFd fd(open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  UniqueFd fd(bbkconv_io_open_existing(path.c_str(), false));
   return fd.is_open();
-}
-
-// Gives the unnamed file behind fd the name; false (errno set) when the
-// name exists or cannot be made.
-bool LinkUnnamedFile(int fd, const std::string& name) {
-  if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-  // AT_EMPTY_PATH may need a capability the process lacks; the
-  // descriptor's entry in /proc needs none.
-  if (errno != ENOENT && errno != EPERM) return false;
-  const std::string entry = "/proc/self/fd/" + std::to_string(fd);
-  return linkat(AT_FDCWD, entry.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 }  // namespace
@@ -71,41 +55,30 @@ bool FileReplacement::OpenBeside() {
 }
 
 bool FileReplacement::OpenUnnamed() {
-  if (InjectedNoUnnamedTemporaries() || InjectedFailure(FileOperation::kOpen)) return false;
   const std::string directory = DirectoryPartOf(target_.name);
   const mode_t mode = target_.kind == FileTarget::Kind::kNew ? kNewFileMode : kPrivateMode;
-  const int fd =
-      open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  const int fd = bbkconv_io_open_unnamed(directory.empty() ? "." : directory.c_str(), mode);
   return fd >= 0 && Adopt(fd, Method::kUnnamed);
 }
 
 bool FileReplacement::OpenNamed() {
   RemoveStaleTemporaries(target_.name);
-  if (InjectedFailure(FileOperation::kOpen)) return false;
   const mode_t mode = target_.kind == FileTarget::Kind::kNew ? kNewFileMode : kPrivateMode;
-  for (int n = 0; n < kTemporaryNumbers; ++n) {
-    std::string name = TemporaryNameFor(target_.name, getpid(), n);
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      temporary_ = std::move(name);
-      return Adopt(fd, Method::kNamed);
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+  std::string name;
+  const int fd = bbkconv_io_open_named_temporary(target_.name, mode, &name);
+  if (fd < 0) return false;
+  temporary_ = std::move(name);
+  return Adopt(fd, Method::kNamed);
 }
 
 bool FileReplacement::OpenInPlace() {
-  if (InjectedFailure(FileOperation::kOpen)) return false;
-  // No O_CREAT: only a file that exists is written in place. No O_TRUNC:
-  // the former content stays until it is overwritten, and what is left
-  // beyond the new content is cut at Commit. Read access, where the file
-  // gives it, lets a writer read back what it wrote; a pipe is opened for
-  // writing only, so that its reader sees the end.
-  const int flags = O_CLOEXEC | O_NOCTTY;
-  int fd = -1;
-  if (target_.kind != FileTarget::Kind::kSpecial) fd = open(target_.name.c_str(), O_RDWR | flags);
-  if (fd < 0) fd = open(target_.name.c_str(), O_WRONLY | flags);
+  // Only a file that exists is written in place, and not truncated: the
+  // former content stays until it is overwritten, and what is left beyond
+  // the new content is cut at Commit. Read access, where the file gives it,
+  // lets a writer read back what it wrote; a pipe is opened for writing
+  // only, so that its reader sees the end.
+  const bool read_too = target_.kind != FileTarget::Kind::kSpecial;
+  const int fd = bbkconv_io_open_existing(target_.name.c_str(), read_too);
   return fd >= 0 && Adopt(fd, Method::kInPlace);
 }
 
@@ -166,13 +139,11 @@ bool FileReplacement::GiveFormerOwnerAndMode() {
       if (own.st_gid != target_.group) mode &= ~static_cast<mode_t>(S_ISGID);
     }
   }
-  if (InjectedFailure(FileOperation::kSetMode)) return false;
-  return fchmod(fd, mode) == 0;
+  return bbkconv_io_set_mode(fd, mode) == 0;
 }
 
 bool FileReplacement::LinkAsNewTarget() {
-  if (InjectedFailure(FileOperation::kLink)) return false;
-  if (LinkUnnamedFile(descriptor_.get(), target_.name)) return true;
+  if (bbkconv_io_link_new_target(descriptor_.get(), target_.name) == 0) return true;
   // Another writer created the target meanwhile: this version replaces it,
   // as it would have by a rename a moment later.
   return errno == EEXIST && LinkOverTarget();
@@ -194,10 +165,7 @@ bool FileReplacement::LinkOverTarget() {
 }
 
 bool FileReplacement::RenameOverTarget() {
-  if (InjectedFailure(FileOperation::kRename) ||
-      std::rename(temporary_.c_str(), target_.name.c_str()) != 0) {
-    return false;
-  }
+  if (bbkconv_io_rename(temporary_.c_str(), target_.name.c_str()) != 0) return false;
   temporary_.clear();
   return true;
 }

@@ -14,6 +14,10 @@
 
 namespace bbkconv {
 
+// Temporary numbers tried per name: one for each replacement of the same
+// target that this process runs at once.
+constexpr int kTemporaryNumbers = 1000;
+
 // The directory part of path, with its final "/"; empty when path has none.
 std::string DirectoryPartOf(const std::string& path);
 

@@ -1,6 +1,5 @@
 #include "reading/info_drivers.h"
 
-#include <memory>
 #include <string>
 
 #include "platform/log_line.h"
@@ -18,14 +17,9 @@ InfoTarget* TargetOf(uintptr_t user) { return reinterpret_cast<InfoTarget*>(user
 
 bool HasEvents(CBson& item) { return item.HasField("bwcevent") && item.GetCount("bwcevent") > 0; }
 
-// Loads the stream and walks "bson" with item_decoder.
 bool WalkBsonArray(const StreamBytes& stream, ForEachCallback item_decoder, uintptr_t user) {
   LogLine(kBeginInfo, TimeFilterSize());
-  std::unique_ptr<CBson> accessor = LoadStream(stream);
-  if (accessor == nullptr) return false;
-  LastCaEntryTime().clear();
-  accessor->ForEach("bson", item_decoder, user, nullptr);
-  return true;
+  return WalkStreamArray(stream, "bson", item_decoder, user, nullptr);
 }
 
 }  // namespace

@@ -22,11 +22,16 @@ constexpr char kBeginPersonnel[] = "Begin convert Bson-> sv!";
 constexpr char kReadBsonFailed[] = "Read bson failed!";
 constexpr char kMemoryNotEnough[] = "Memory not enough!";
 constexpr char kAlarmCount[] = "ConvertBsonToBBkStruct alarm count size=";
-
-// A decoded stream holds its whole declared document, so the accessor reads
-// only bytes that exist; a host's buffer is trusted to hold what it declares.
+// A decoded stream's declared size never exceeds what it holds, so the
+// accessor reads only bytes that exist.
 bool FitsHeldBytes(const StreamBytes& stream) {
   return stream.held < 0 || IsDocumentWithin(stream.data, stream.held);
+}
+
+// The document of a stream that LoadStream loaded: the accessor trusts its
+// declared size.
+DocumentBytes LoadedDocument(const StreamBytes& stream) {
+  return DocumentBytes{stream.data, static_cast<uint32_t>(DeclaredSize(stream.data))};
 }
 
 }  // namespace
@@ -63,53 +68,65 @@ void ReserveForItems(int32_t items, std::vector<Record>* records) {
 
 }  // namespace
 
-bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
-                        const uint8_t* stop) {
+bool WalkStreamArray(const StreamBytes& stream, const char* array, ForEachCallback item_decoder,
+                     uintptr_t user, const uint8_t* stop) {
+  std::unique_ptr<CBson> accessor = LoadStream(stream);
+  if (accessor == nullptr) return false;
+  LastCaEntryTime().clear();
+  accessor->ForEach(array, item_decoder, user, stop);
+  return true;
+}
+
+namespace {
+
+// The walk of "bson" that both status drivers make, with the context the
+// item decoder fills: its progress total is the array's count, and the
+// host's status vector gets room for that many records.
+template <typename Context>
+bool DecodeStatusArray(const StreamBytes& stream, ForEachCallback item_decoder, Context* context,
+                       const uint8_t* stop) {
   LogLine(kBeginStatus, TimeFilterSize());
   std::unique_ptr<CBson> accessor = LoadStream(stream);
   if (accessor == nullptr) return false;
+  context->progress.total = accessor->GetCount("bson");
+  ReserveForItems(context->progress.total, context->status_out);
+  accessor->ForEach("bson", item_decoder, reinterpret_cast<uintptr_t>(context), stop);
+  LogLine(kAlarmCount, context->alarm_out->size());
+  return true;
+}
+
+}  // namespace
+
+bool DecodeStatusStream(const StreamBytes& stream, const StatusStreamOutputs& out,
+                        const uint8_t* stop) {
   StatusDecodeContext context;
   context.status_out = out.status;
   context.progress.progress = out.progress;
-  context.progress.total = accessor->GetCount("bson");
-  ReserveForItems(context.progress.total, out.status);
   context.format_selector = out.format_selector;
   context.alarm_out = out.alarms;
   context.obd_out = out.obd;
   context.can_out = out.transit;
   context.hkcan_out = out.car;
-  accessor->ForEach("bson", &DecodeStatusRecord, reinterpret_cast<uintptr_t>(&context), stop);
-  LogLine(kAlarmCount, out.alarms->size());
-  if (out.header != nullptr) DecodeHeaderTexts(*accessor, out.header);
+  if (!DecodeStatusArray(stream, &DecodeStatusRecord, &context, stop)) return false;
+  if (out.header != nullptr) DecodeHeaderTexts(LoadedDocument(stream), out.header);
   return true;
 }
 
 bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& out,
                          const uint8_t* stop) {
-  LogLine(kBeginStatus, TimeFilterSize());
-  std::unique_ptr<CBson> accessor = LoadStream(stream);
-  if (accessor == nullptr) return false;
   CompactDecodeContext context;
   context.status_out = out.status;
   context.progress.progress = out.progress;
-  context.progress.total = accessor->GetCount("bson");
-  ReserveForItems(context.progress.total, out.status);
   context.alarm_out = out.alarms;
   context.bwc_out = out.events;
-  accessor->ForEach("bson", &DecodeCompactStatusRecord, reinterpret_cast<uintptr_t>(&context),
-                    stop);
-  LogLine(kAlarmCount, out.alarms->size());
-  return true;
+  return DecodeStatusArray(stream, &DecodeCompactStatusRecord, &context, stop);
 }
 
 bool DecodePersonnelStream(const StreamBytes& stream, std::vector<PinfoRecord>* people,
                            const uint8_t* stop) {
   LogLine(kBeginPersonnel);
-  std::unique_ptr<CBson> accessor = LoadStream(stream);
-  if (accessor == nullptr) return false;
-  LastCaEntryTime().clear();
-  accessor->ForEach("pinfo", &DecodePersonnelItem, reinterpret_cast<uintptr_t>(people), stop);
-  return true;
+  return WalkStreamArray(stream, "pinfo", &DecodePersonnelItem,
+                         reinterpret_cast<uintptr_t>(people), stop);
 }
 
 }  // namespace bbkconv

@@ -38,6 +38,13 @@ struct StreamBytes {
 // no accessor can be had. The bytes must outlive the accessor.
 std::unique_ptr<CBson> LoadStream(const StreamBytes& stream);
 
+// The driver of the walks that take each item on its own: loads the stream,
+// forgets the last ca-entry time and enumerates array with item_decoder and
+// user, stopping when *stop is set (stop may be null). False when the stream
+// cannot be loaded, logged as LoadStream logs it.
+bool WalkStreamArray(const StreamBytes& stream, const char* array, ForEachCallback item_decoder,
+                     uintptr_t user, const uint8_t* stop);
+
 struct StatusStreamOutputs {
   std::vector<StatusRecord>* status = nullptr;  // REQUIRES: not null
   int32_t* progress = nullptr;

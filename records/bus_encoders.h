@@ -1,14 +1,8 @@
 // The vehicle-bus documents: one document per TransitBusRecord ("can"),
-// CarBusRecord ("hkcan") or ObdRecord ("obd") sample.
-//
-// vehicle_bus_document := "time" string, then every field of the record in
-//   offset order under its own name, none ever left out:
-//   transit: doubles as double, signed 32-bit as int32, odoMeter as int64
-//   car:     nine unsigned 32-bit fields as int32 of the same bits
-//   obd:     fourteen unsigned 32-bit as int32 of the same bits, two
-//            doubles, three unsigned 8-bit as int32 (0 to 255)
-// The values pass through unscaled; the padding of ObdRecord and the day of
-// week and milliseconds of the time are never read.
+// CarBusRecord ("hkcan") or ObdRecord ("obd") sample, its keys and stored
+// types given by the family's table in records/bus_fields.h. The values pass
+// through unscaled; the padding of ObdRecord and the day of week and
+// milliseconds of the time are never read.
 #ifndef BBKCONV_RECORDS_BUS_ENCODERS_H_
 #define BBKCONV_RECORDS_BUS_ENCODERS_H_
 

@@ -4,10 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "bbkconv/cbson.h"
 #include "container/file_format.h"
 #include "container/gzip_codec.h"
-#include "platform/le_coding.h"
+#include "document/bson_view.h"
 #include "platform/log_line.h"
 #include "records/header_texts_decoder.h"
 
@@ -16,13 +15,6 @@ namespace {
 
 constexpr char kReadBufferFailed[] = "Read bson buffer failed!";
 constexpr char kMemoryNotEnough[] = "Memory not enough!";
-constexpr int64_t kSizeWordLength = 4;
-
-// The document's declared size never exceeds the bytes at hand, so the
-// accessor reads only bytes that exist.
-bool IsDocumentWithin(const uint8_t* bytes, int64_t held) {
-  return held >= kSizeWordLength && DecodeFixedInt32(bytes) <= held;
-}
 
 StreamHeader NoMemory() {
   LogLine(kMemoryNotEnough);
@@ -33,14 +25,12 @@ StreamHeader NoMemory() {
 
 StreamHeader HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
                               uint32_t decoded_size, HeaderInfo* info) {
-  std::unique_ptr<CBson> accessor(CreateBson());
-  if (accessor == nullptr) return NoMemory();
   const uint8_t* document = stream;
   int64_t held = length;
   std::unique_ptr<uint8_t[]> extracted;
   if (compressed) {
-    // No document the accessor loads is larger than this, so a larger
-    // capacity would only hold bytes that are never read.
+    // No document a reader loads is larger than this, so a larger capacity
+    // would only hold bytes that are never read.
     uint32_t capacity = std::min(decoded_size, kMaxStreamDocumentSize);
     extracted.reset(new (std::nothrow) uint8_t[capacity]);
     if (extracted == nullptr) return NoMemory();
@@ -52,11 +42,13 @@ StreamHeader HeaderFromStream(const uint8_t* stream, int32_t length, bool compre
     document = extracted.get();
     held = capacity;
   }
-  if (!IsDocumentWithin(document, held) || !accessor->LoadBuffer(document, 0)) {
+  // The size check comes first: only then is the declared size known to lie
+  // within the held bytes.
+  if (!IsDocumentWithin(document, held) || !IsValidDeclaredSize(DeclaredSize(document))) {
     LogLine(kReadBufferFailed);
     return StreamHeader::kUnreadable;
   }
-  DecodeHeaderTexts(*accessor, info);
+  DecodeHeaderTexts(DocumentBytes{document, static_cast<uint32_t>(DeclaredSize(document))}, info);
   return StreamHeader::kRead;
 }
 

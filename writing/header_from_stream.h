@@ -20,9 +20,8 @@ enum class StreamHeader {
 // to 15 bytes). Returns kRead, or with *info untouched: kUnreadable when the
 // member does not decompress (no message) or the document cannot be read,
 // its declared size refused or exceeding the bytes the stream holds ("Read
-// bson buffer failed!"); kNoMemory when no accessor, no buffer for the
-// decompressed document or no decompressor state can be had ("Memory not
-// enough!").
+// bson buffer failed!"); kNoMemory when no buffer for the decompressed
+// document or no decompressor state can be had ("Memory not enough!").
 // REQUIRES: stream holds length bytes, length > 0.
 StreamHeader HeaderFromStream(const uint8_t* stream, int32_t length, bool compressed,
                               uint32_t decoded_size, HeaderInfo* info);

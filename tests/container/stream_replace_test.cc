@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "container/black_box_file.h"
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 #include "tests/container/crafted_file.h"
 #include "tests/test_util.h"
 

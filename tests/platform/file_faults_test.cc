@@ -1,4 +1,4 @@
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 #include "tests/test_util.h"
 
 namespace bbkconv_test {

@@ -1,3 +1,4 @@
+#include <bson/bson.h>
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <stdlib.h>
@@ -11,6 +12,8 @@
 #include "reading/bwc_event_decoder.h"
 #include "reading/decoding_state.h"
 #include "reading/personnel_decoder.h"
+#include "records/bus_encoders.h"
+#include "records/bus_fields.h"
 #include "tests/reading/reading_test_util.h"
 #include "tests/test_util.h"
 
@@ -214,6 +217,89 @@ TEST(DecodeBusItems, ConversionsOfEachFamily) {
   std::vector<uint8_t> bytes = BsonFromJson(R"({"can": [{"time": "2016-03-05 10:00:00"}]})");
   EXPECT_TRUE(AccessorOver(bytes)->ForEach("can", &DecodeTransitBusItem, 0, nullptr))
       << "a null vector decodes nothing";
+}
+
+// A record whose every field holds a value of its own: doubles with a
+// fraction, int32 fields negative, uint32 fields with the top bit set, so
+// that each conversion of the table's rules is exercised.
+template <typename Record, size_t N>
+Record DistinctRecord(const FieldSpec<Record> (&fields)[N]) {
+  using Type = typename FieldSpec<Record>::Type;
+  Record r;
+  std::memset(&r, 0, sizeof(r));
+  for (size_t i = 0; i < N; ++i) {
+    const FieldSpec<Record>& f = fields[i];
+    const int n = static_cast<int>(i);
+    switch (f.type) {
+      case Type::kTime:
+        StoreField(f.member.time, SYSTEMTIME{2016, 3, 0, 5, 10, 20, 30, 0}, &r);
+        break;
+      case Type::kDouble:
+        StoreField(f.member.real, n + 0.25, &r);
+        break;
+      case Type::kInt32:
+        StoreField(f.member.int32, -1000 * n - 1, &r);
+        break;
+      case Type::kInt64:
+        StoreField(f.member.int64, 9876543210LL + n, &r);
+        break;
+      case Type::kUint32:
+        StoreField(f.member.uint32, 0x80000000u + static_cast<uint32_t>(n), &r);
+        break;
+      case Type::kUint8:
+        StoreField(f.member.uint8, static_cast<uint8_t>(200 + n), &r);
+        break;
+    }
+  }
+  return r;
+}
+
+// Encodes records as the items of {"a": [...]}, returning the bytes.
+template <typename Record>
+std::vector<uint8_t> EncodedItems(bool (*encode)(const std::vector<Record>&, bson_t*),
+                                  const std::vector<Record>& records) {
+  bson_t* doc = bson_new();
+  bson_t array;
+  bson_append_array_begin(doc, "a", 1, &array);
+  EXPECT_TRUE(encode(records, &array));
+  bson_append_array_end(doc, &array);
+  const uint8_t* data = bson_get_data(doc);
+  std::vector<uint8_t> bytes(data, data + doc->len);
+  bson_destroy(doc);
+  return bytes;
+}
+
+// Encode, decode, compare the records, re-encode and compare the bytes.
+template <typename Record, size_t N>
+void ExpectRoundTrip(const FieldSpec<Record> (&fields)[N],
+                     bool (*encode)(const std::vector<Record>&, bson_t*),
+                     void (*decode)(CBson*, uintptr_t)) {
+  Record zero;
+  std::memset(&zero, 0, sizeof(zero));
+  const std::vector<Record> records = {DistinctRecord(fields), zero};
+  const std::vector<uint8_t> bytes = EncodedItems(encode, records);
+  std::vector<Record> decoded;
+  AccessorOver(bytes)->ForEach("a", decode, reinterpret_cast<uintptr_t>(&decoded), nullptr);
+  ASSERT_EQ(decoded.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&decoded[i], &records[i], sizeof(Record)), 0) << "record " << i;
+  }
+  EXPECT_EQ(EncodedItems(encode, decoded), bytes);
+}
+
+TEST(DecodeBusItems, RoundTripOfEachFamily) {
+  {
+    SCOPED_TRACE("can");
+    ExpectRoundTrip(kTransitBusFields, &EncodeTransitBusRecords, &DecodeTransitBusItem);
+  }
+  {
+    SCOPED_TRACE("hkcan");
+    ExpectRoundTrip(kCarBusFields, &EncodeCarBusRecords, &DecodeCarBusItem);
+  }
+  {
+    SCOPED_TRACE("obd");
+    ExpectRoundTrip(kObdFields, &EncodeObdRecords, &DecodeObdItem);
+  }
 }
 
 template <typename Record, Record (*Decode)(CBson&)>

@@ -3,7 +3,7 @@
 #ifndef BBKCONV_TESTS_WRITING_SCOPED_FAULTS_H_
 #define BBKCONV_TESTS_WRITING_SCOPED_FAULTS_H_
 
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 
 namespace bbkconv_test {
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 #include "tests/test_util.h"
 #include "tests/writing/record_samples.h"
 #include "tests/writing/scoped_faults.h"

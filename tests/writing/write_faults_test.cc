@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "tests/platform/file_faults.h"
 #include "tests/test_util.h"
 #include "tests/writing/scoped_faults.h"
 #include "tests/writing/small_files.h"

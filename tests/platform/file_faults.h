@@ -2,12 +2,13 @@
 // FileReplacement fail as a failing or full disk would: the k-th operation
 // of a call, or every write once the disk is full (ENOSPC); and through
 // which they take unnamed temporary files away, as a file system without
-// them would. Without a plan each operation costs one pointer test.
-#ifndef BBKCONV_PLATFORM_FILE_FAULTS_H_
-#define BBKCONV_PLATFORM_FILE_FAULTS_H_
+// them would. It exists only in the test program: linked with ld --wrap, it
+// stands in front of each call of platform/file_calls.h, so the shipped
+// library neither holds nor consults it.
+#ifndef BBKCONV_TESTS_PLATFORM_FILE_FAULTS_H_
+#define BBKCONV_TESTS_PLATFORM_FILE_FAULTS_H_
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,15 +56,6 @@ struct FileFaultPlan {
 // installation.
 void SetFileFaultPlan(FileFaultPlan* plan);
 
-// Counts op; true, with errno set, when the plan makes it fail.
-bool InjectedFailure(FileOperation op);
-// For a write of size bytes (already counted): how many the disk stores;
-// fewer than size, with errno ENOSPC, when it is full.
-size_t InjectedWriteLimit(size_t size);
-// True, with errno EOPNOTSUPP, when the plan takes unnamed temporary files
-// away.
-bool InjectedNoUnnamedTemporaries();
-
 }  // namespace bbkconv
 
-#endif  // BBKCONV_PLATFORM_FILE_FAULTS_H_
+#endif  // BBKCONV_TESTS_PLATFORM_FILE_FAULTS_H_
