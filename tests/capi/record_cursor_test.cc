@@ -391,6 +391,38 @@ TEST_F(RecordCursorTest, StatusCursorIsTheStatusFamily) {
 
 // Stops each family after its first record, also where one document holds
 // many (the day's alarms and bus records are in the first one).
+// The personnel decoder accepts a case entry only after every one before
+// it, across duties; the cursor keeps that order from call to call.
+TEST_F(RecordCursorTest, CaseOrderCarriesOverBetweenCalls) {
+  const auto person = [](int8_t kind, uint16_t hour, uint16_t minute, const char* case_id) {
+    PinfoRecord p;
+    std::memset(&p, 0, sizeof(p));
+    std::strcpy(p.pid, "P9");
+    std::strcpy(p.cid, case_id);
+    p.kind = kind;
+    p.at = 1;
+    p.time = bbkconv_test::MakeTime(2026, 12, 22, hour, minute, 0);
+    return p;
+  };
+  // The second duty lies before the first one.
+  const std::vector<PinfoRecord> people = {
+      person(1, 10, 0, ""), person(0, 10, 30, "C1"), person(2, 11, 0, ""),
+      person(1, 9, 0, ""),  person(0, 9, 30, "C2"),  person(2, 9, 45, ""),
+  };
+  const RecorderDay day = RecorderDay::Make(RecorderDay::Plan{60, 30, 0, 60, 1, 1});
+  const std::vector<BwcEventRecord> no_events;
+  const std::vector<ObdRecord> no_obd;
+  const std::string path = dir_->File("duties.bbk");
+  ASSERT_TRUE(ConvertBBKStructToBsonFile_BWC(&day.info, RecorderDay::kDate, &day.status,
+                                             path.c_str(), &people, &no_events, nullptr, &no_obd,
+                                             nullptr, nullptr));
+  const LegacyRecords legacy = ReadLegacy(path, nullptr);
+  for (const PinfoRecord& p : legacy.people) EXPECT_STRNE(p.cid, "C2") << "the earlier case is dropped";
+  FilePtr file = OpenPath(path);
+  ExpectSameRecords(legacy.people, ReadAll(file.get(), BBK_RECORDS_PERSONNEL, nullptr, nullptr,
+                                           &bbk_cursor_next_personnel));
+}
+
 TEST_F(RecordCursorTest, StopFlagEndsEveryFamily) {
   struct Case {
     int family;
