@@ -92,7 +92,8 @@ LegacyRecords ReadLegacy(const std::string& path, const std::vector<TimeRange>* 
   return r;
 }
 
-void ExpectSameTime(const SYSTEMTIME& t, const bbk_time_t& c) {
+// By value: the packed records hold their times unaligned.
+void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
   EXPECT_EQ(c.year, t.wYear);
   EXPECT_EQ(c.month, t.wMonth);
   EXPECT_EQ(c.day, t.wDay);
