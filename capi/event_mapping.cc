@@ -28,7 +28,7 @@ void ToCPersonnel(const PinfoRecord& r, bbk_personnel_t* out) {
   out->case_at = r.at;
   out->case_cat = r.cat;
   out->case_ra = r.ra;
-  out->case_esec = r.esec;
+  out->case_seconds = r.esec;
 }
 
 void ToCCameraStatus(const CompactStatusRecord& r, bbk_camera_status_t* out) {
@@ -57,13 +57,13 @@ void ToCCameraStatus(const CompactStatusRecord& r, bbk_camera_status_t* out) {
 void ToCCameraEvent(const BwcEventRecord& r, bbk_camera_event_t* out) {
   std::memset(out, 0, sizeof(*out));
   out->time = ToCTime(r.time);
-  out->ctype = r.ctype;
-  out->mtype = r.mtype;
-  out->stype = r.stype;
+  out->category = r.ctype;
+  out->main_type = r.mtype;
+  out->sub_type = r.stype;
   out->race = r.race;
   CopyTextSlot(r.pid, out->person_id);
-  CopyTextSlot(r.bwcs, out->camera);
-  CopyTextSlot(r.mdvrs, out->recorder);
+  CopyTextSlot(r.bwcs, out->camera_id);
+  CopyTextSlot(r.mdvrs, out->recorder_id);
   CopyTextSlot(r.vehicle, out->vehicle);
   CopyTextSlot(r.did, out->device_id);
   CopyTextSlot(r.ekey, out->event_key);

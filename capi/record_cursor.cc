@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "capi/last_time_guard_off.h"
 #include "container/file_format.h"
+#include "document/my_cbson.h"
 #include "reading/decoding_state.h"
-#include "reading/my_cbson.h"
 #include "reading/personnel_decoder.h"
 #include "reading/status_decoder.h"
 #include "reading/stream_drivers.h"
@@ -29,21 +30,6 @@ bool IsCameraFamily(int family) {
 bool IsKnownFamily(int family) {
   return IsStatusStreamFamily(family) || IsCameraFamily(family) || family == BBK_RECORDS_PERSONNEL;
 }
-
-// The last-time guard carries over between a thread's legacy calls; a
-// cursor's records depend on nothing but its file and options, so the guard
-// is off while the cursor decodes and as it was afterwards.
-class LastTimeGuardOff {
- public:
-  LastTimeGuardOff() : guard_(LastTime()), active_(guard_.active) { guard_.active = 0; }
-  ~LastTimeGuardOff() { guard_.active = active_; }
-  LastTimeGuardOff(const LastTimeGuardOff&) = delete;
-  LastTimeGuardOff& operator=(const LastTimeGuardOff&) = delete;
-
- private:
-  LastTimeGuard& guard_;
-  int32_t active_;
-};
 
 }  // namespace
 
@@ -92,7 +78,7 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
       return CStatus::Error(BBK_EINVAL, "camera_id is NULL for a camera family");
     }
     source_ = Source::kCamera;
-    stream_index_ = file.FindStream(kStreamKindBwc, camera_id);
+    stream_index_ = file.FindStream(StreamKind::kBwc, camera_id);
     if (stream_index_ < 0) {
       return CStatus::Error(BBK_ENOTFOUND,
                             "the file has no stream of camera \"" + std::string(camera_id) + "\"");
@@ -106,18 +92,18 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
     source_ = Source::kPersonnel;
     // A file of one stream has no personnel for the legacy reads, whatever
     // that stream's kind.
-    if (file.stream_count > 1) stream_index_ = file.FindStream(kStreamKindSv, std::string());
+    if (file.directory().count() > 1) stream_index_ = file.FindStream(StreamKind::kSv, std::string());
     if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no personnel stream");
     return CStatus::Ok();
   }
   source_ = Source::kStatus;
-  stream_index_ = file.FindStream(kStreamKindBbk, std::string());
+  stream_index_ = file.FindStream(StreamKind::kBbk, std::string());
   if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no status stream");
   return CStatus::Ok();
 }
 
 CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
-  const int64_t offset = file.spos[stream_index_];
+  const int64_t offset = file.directory().entry(stream_index_).offset;
   if (!IsBsonStorage(file.ziptype)) {
     return CStatus::Error(BBK_EUNSUPPORTED,
                           "storage type " + std::to_string(file.ziptype) + " holds no BSON documents",

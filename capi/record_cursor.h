@@ -19,7 +19,7 @@
 #include "capi/record_batch.h"
 #include "container/black_box_file.h"
 #include "reading/decode_contexts.h"
-#include "reading/element_stepper.h"
+#include "document/element_stepper.h"
 #include "reading/read_steps.h"
 
 namespace bbkconv {

@@ -382,19 +382,22 @@ typedef enum bbk_record_family_t {
   BBK_RECORDS_CAMERA_ALARM = 9   /* bbk_alarm_t: the alarms of a camera's stream */
 } bbk_record_family_t;
 
-/* One alarm episode. */
+/* One alarm episode. The writer stores times without their milliseconds. */
 typedef struct bbk_alarm_t {
   bbk_time_t start;
   bbk_time_t end;
-  /* The alarm's text, NUL-terminated; text stored as UTF-8 is converted to
-   * the character set of the environment's locale, as the legacy reads do. */
+  /* The alarm's text, NUL-terminated; the writer stores it up to the NUL. */
   char text[128];
   uint16_t type; /* the recorder's alarm type code; 1000: a long alarm */
   /* The recorder's classifying values "bj", "ch" and "step", unchanged. */
   uint8_t bj;
   uint8_t ch;
   uint8_t step;
-  uint8_t reserved[27];
+  /* 1: text is UTF-8; 0: text is in the character set of the environment's
+   * locale. Cursors convert text stored as UTF-8 to the locale's set, as the
+   * legacy reads do, and so always hand out 0. */
+  uint8_t text_is_utf8;
+  uint8_t reserved[26];
 } bbk_alarm_t;
 
 /* The bus samples below carry the values the vehicle bus reports, unscaled
@@ -466,20 +469,20 @@ typedef struct bbk_obd_t {
   bbk_time_t time;
   uint32_t engine_rpm;
   uint32_t speed;
-  uint32_t vehicle_travel;
-  uint32_t gross_vehicle_range;
-  uint32_t fuel_charge;
+  uint32_t trip_distance;           /* "Vehicles_travel" */
+  uint32_t total_distance;          /* "Gross_vehicle_range" */
+  uint32_t fuel_level;              /* "Fuel_charge" */
   uint32_t fuel_consumption;
   uint32_t average_fuel_consumption;
-  uint32_t total_fuel_burned;
+  uint32_t total_fuel_used;         /* "Total_burnoff" */
   uint32_t intake_pressure;
   uint32_t oil_pressure;
-  uint32_t common_rail_pressure;
-  uint32_t common_rail_pressure_target;
-  uint32_t main_injection_duration;
-  uint32_t injection_duration_1;
-  double intake_temperature;
-  double coolant_temperature;
+  uint32_t rail_pressure;           /* "Actual_comm_rail_pressure" */
+  uint32_t rail_pressure_target;    /* "Comm_rail_pressure_target_v" */
+  uint32_t main_injection_duration; /* "Main_spray_duration" */
+  uint32_t injection_duration_1;    /* "Spray_duration_1" */
+  double intake_temperature_c;
+  double coolant_temperature_c;
   uint8_t hand_brake;
   uint8_t foot_brake;
   uint8_t accelerator;
@@ -499,16 +502,18 @@ typedef struct bbk_personnel_t {
   char person_id[16];
   char case_id[16];    /* empty: the entry names no case */
   int32_t kind;        /* a bbk_personnel_kind_t */
-  int8_t mark;         /* 0: no mark */
+  int8_t mark;         /* "mk"; 0: no mark */
   /* The case values "pt", "at", "cat", "ra" and "esec" as the recorder
-   * stores them; a record without a case has case_pt and case_at -1 and the
-   * others 0. */
+   * stores them. Cursors hand out a record without a case with case_pt and
+   * case_at -1 and the others 0. The writer stores a mark when mark is not
+   * 0, and a case when case_id is not empty, case_pt is above 0 or case_at
+   * is 0 or above ("pt" only when case_pt is not 0). */
   int8_t case_pt;
   int8_t case_at;      /* 1: the case is flagged */
-  uint8_t case_cat;
-  uint8_t case_ra;
+  uint8_t case_cat;    /* 255: unset */
+  uint8_t case_ra;     /* 255: unset */
   uint8_t reserved_byte;
-  uint16_t case_esec;
+  uint16_t case_seconds; /* "esec" */
   uint8_t reserved[52];
 } bbk_personnel_t;
 
@@ -538,17 +543,19 @@ typedef struct bbk_camera_status_t {
 } bbk_camera_status_t;
 
 /* One event of a body-worn camera. The codes are the camera's, unchanged;
- * the texts are NUL-terminated. */
+ * the texts are NUL-terminated (the writer stores a text that fills its
+ * array whole). */
 typedef struct bbk_camera_event_t {
   bbk_time_t time;
-  uint32_t ctype;       /* the event's code (key "ctype") */
-  uint16_t mtype;
-  uint16_t stype;
+  uint32_t category;    /* the event's code (key "ctype"), stored as the
+                           signed value of the bits */
+  uint16_t main_type;   /* key "mtype" */
+  uint16_t sub_type;    /* key "stype" */
   uint8_t race;
   uint8_t reserved_byte[7];
   char person_id[32];   /* key "pid" */
-  char camera[16];      /* key "bwcs" */
-  char recorder[16];    /* key "mdvrs" */
+  char camera_id[16];   /* the camera's id (key "bwcs") */
+  char recorder_id[16]; /* key "mdvrs" */
   char vehicle[16];
   char device_id[32];   /* key "did" */
   char event_key[64];   /* key "ekey" */
@@ -823,7 +830,11 @@ BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_write_header_t
  * single precision; when cspeed_from_bus is 1 the file's readers take
  * cspeed_kmh as miles per hour and it is stored times 1.6093, as the legacy
  * writer stores it. The bus fields are stored only when bus_valid is not 0.
- * Errors: BBK_EINVAL (NULL, or after bbk_writer_finish), BBK_ENOMEM. One
+ * A camera event names its camera in camera_id; it goes into the status
+ * stream with the others (the camera cursors read cameras' own streams, so
+ * they do not hand it back). A record as a cursor hands it out may be added
+ * unchanged. Errors: BBK_EINVAL (NULL, or after bbk_writer_finish),
+ * BBK_ENOMEM. One
  * thread at a time per writer. */
 BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
                                   bbk_error_t* error);

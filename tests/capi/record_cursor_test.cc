@@ -135,14 +135,14 @@ void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
   X(coolantTemp, coolant_temperature)
 
 #define OBD_FIELDS(X)                                                                          \
-  X(Engline_rpm, engine_rpm) X(Speed, speed) X(Vehicles_travel, vehicle_travel)               \
-  X(Gross_vehicle_range, gross_vehicle_range) X(Fuel_charge, fuel_charge)                     \
+  X(Engline_rpm, engine_rpm) X(Speed, speed) X(Vehicles_travel, trip_distance)                \
+  X(Gross_vehicle_range, total_distance) X(Fuel_charge, fuel_level)                           \
   X(Fuel_consumption, fuel_consumption) X(Average_Fuel_consumption, average_fuel_consumption) \
-  X(Total_burnoff, total_fuel_burned) X(Intake_pressure, intake_pressure)                     \
-  X(Oil_pressure, oil_pressure) X(Actual_comm_rail_pressure, common_rail_pressure)            \
-  X(Comm_rail_pressure_target_v, common_rail_pressure_target)                                  \
+  X(Total_burnoff, total_fuel_used) X(Intake_pressure, intake_pressure)                       \
+  X(Oil_pressure, oil_pressure) X(Actual_comm_rail_pressure, rail_pressure)                   \
+  X(Comm_rail_pressure_target_v, rail_pressure_target)                                        \
   X(Main_spray_duration, main_injection_duration) X(Spray_duration_1, injection_duration_1)   \
-  X(Intake_temperature, intake_temperature) X(Coolant_temperature, coolant_temperature)       \
+  X(Intake_temperature, intake_temperature_c) X(Coolant_temperature, coolant_temperature_c)   \
   X(Hand_break_stat, hand_brake) X(Normal_break_stat, foot_brake)                             \
   X(Normal_accelerator, accelerator)
 
@@ -225,17 +225,17 @@ void ExpectSame(const PinfoRecord& r, const bbk_personnel_t& c) {
   BBK_EXPECT_FIELD(at, case_at)
   BBK_EXPECT_FIELD(cat, case_cat)
   BBK_EXPECT_FIELD(ra, case_ra)
-  BBK_EXPECT_FIELD(esec, case_esec)
+  BBK_EXPECT_FIELD(esec, case_seconds)
 }
 void ExpectSame(const BwcEventRecord& r, const bbk_camera_event_t& c) {
   ExpectSameTime(r.time, c.time);
-  BBK_EXPECT_FIELD(ctype, ctype)
-  BBK_EXPECT_FIELD(mtype, mtype)
-  BBK_EXPECT_FIELD(stype, stype)
+  BBK_EXPECT_FIELD(ctype, category)
+  BBK_EXPECT_FIELD(mtype, main_type)
+  BBK_EXPECT_FIELD(stype, sub_type)
   BBK_EXPECT_FIELD(race, race)
   EXPECT_STREQ(c.person_id, r.pid);
-  EXPECT_STREQ(c.camera, r.bwcs);
-  EXPECT_STREQ(c.recorder, r.mdvrs);
+  EXPECT_STREQ(c.camera_id, r.bwcs);
+  EXPECT_STREQ(c.recorder_id, r.mdvrs);
   EXPECT_STREQ(c.vehicle, r.vehicle);
   EXPECT_STREQ(c.device_id, r.did);
   EXPECT_STREQ(c.event_key, r.ekey);
