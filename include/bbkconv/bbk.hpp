@@ -1,5 +1,5 @@
 // The C++17 face of bbk.h: header-only, namespace bbk, over the C functions
-// and nothing else.
+// and nothing else: reading, validation and writing.
 //
 // Errors. Every C call that fails (a negative bbk_code_t) throws bbk::Error,
 // a std::runtime_error carrying the C error's code, stream and offset. A
@@ -9,14 +9,16 @@
 // leaves nothing to resume, and the C codes stay a call away through the
 // handle() of each class.
 //
-// Ownership. bbk::File and the cursor classes own their C handles and are
-// move-only. REQUIRES: a cursor is destroyed before the File it reads.
+// Ownership. bbk::File, the cursor classes, bbk::Report and bbk::Writer own
+// their C handles and are move-only. REQUIRES: a cursor is destroyed before
+// the File it reads.
 // Threads as in bbk.h: a const File may be shared, a cursor belongs to one
 // thread at a time.
 //
 //   bbk::File file = bbk::File::open("day.bbk");
 //   for (const bbk_status_t& s : file.status()) { ... }
 //   for (const bbk_alarm_t& a : file.alarms(bbk::ReadOptions().add_range(80000, 120000))) { ... }
+//   bbk::Report report = bbk::ValidateFile("day.bbk");
 #ifndef BBKCONV_BBK_HPP_
 #define BBKCONV_BBK_HPP_
 
@@ -312,9 +314,188 @@ class File {
   bbk_file_t* handle_;
 };
 
+// ---- Validation -------------------------------------------------------
+
+// One problem of a validation report, its message copied so that it
+// outlives the report.
+struct Problem {
+  int32_t area = 0;             // a bbk_area_t
+  int32_t code = 0;             // a bbk_problem_code_t
+  int32_t stream_index = -1;    // -1 when none
+  int32_t record_index = -1;    // -1 when none
+  int64_t file_offset = -1;     // -1 when none
+  int64_t decoded_offset = -1;  // -1 when none
+  std::string message;
+};
+
+// Owns a bbk_report_t; move-only.
+class Report {
+ public:
+  Report() = default;
+  // Takes ownership of report; stopped tells that the stop flag ended the
+  // checks.
+  explicit Report(bbk_report_t* report, bool stopped = false) noexcept
+      : report_(report), stopped_(stopped) {}
+  Report(Report&& other) noexcept
+      : report_(std::exchange(other.report_, nullptr)), stopped_(other.stopped_) {}
+  Report& operator=(Report&& other) noexcept {
+    if (this != &other) {
+      bbk_report_free(report_);
+      report_ = std::exchange(other.report_, nullptr);
+      stopped_ = other.stopped_;
+    }
+    return *this;
+  }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+  ~Report() { bbk_report_free(report_); }
+
+  size_t size() const noexcept { return bbk_report_count(report_); }
+  bool empty() const noexcept { return size() == 0; }
+  // True when the problem limit ended the checks.
+  bool truncated() const noexcept { return bbk_report_truncated(report_) != 0; }
+  // True when the host's stop flag ended the checks.
+  bool stopped() const noexcept { return stopped_; }
+
+  // Problem index; throws Error (BBK_EINVAL) for an index out of range.
+  Problem at(size_t index) const {
+    bbk_problem_t p;
+    bbk_error_t error;
+    detail::Check(bbk_report_problem(report_, index, &p, &error), error);
+    return Problem{p.area,        p.code,           p.stream_index, p.record_index,
+                   p.file_offset, p.decoded_offset, std::string(p.message)};
+  }
+  std::vector<Problem> problems() const {
+    std::vector<Problem> all;
+    all.reserve(size());
+    for (size_t i = 0; i < size(); ++i) all.push_back(at(i));
+    return all;
+  }
+
+  const bbk_report_t* handle() const noexcept { return report_; }
+
+ private:
+  bbk_report_t* report_ = nullptr;
+  bool stopped_ = false;
+};
+
+namespace detail {
+
+// The report of a validate call: BBK_OK and BBK_STOPPED give one, an error
+// code throws.
+inline Report TakeReport(int code, bbk_report_t* report, const bbk_error_t& error) {
+  Report owned(report, code == BBK_STOPPED);
+  Check(code, error);
+  return owned;
+}
+
+}  // namespace detail
+
+// Validates the file at path (bbk_validate_file): a damaged file is a
+// report with problems, not an error. Throws Error when the checks cannot
+// run (BBK_EINVAL, BBK_EIO, BBK_ENOMEM). options may be null (the defaults).
+inline Report ValidateFile(const std::string& path,
+                           const bbk_validate_options_t* options = nullptr) {
+  bbk_report_t* report = nullptr;
+  bbk_error_t error;
+  const int code = bbk_validate_file(path.c_str(), options, &report, &error);
+  return detail::TakeReport(code, report, error);
+}
+
+// Validates size bytes of a file image (bbk_validate_image), which stay
+// unchanged during the call. Throws as ValidateFile.
+inline Report ValidateImage(const void* bytes, size_t size,
+                            const bbk_validate_options_t* options = nullptr) {
+  bbk_report_t* report = nullptr;
+  bbk_error_t error;
+  const int code = bbk_validate_image(bytes, size, options, &report, &error);
+  return detail::TakeReport(code, report, error);
+}
+
 // ---- Writing ----------------------------------------------------------
 
-// ---- End of writing ---------------------------------------------------
+// Owns a bbk_writer_t: the records of one file, written whole by finish().
+// Move-only; destroying a writer that did not finish writes nothing. Every
+// method throws Error on failure. The records the cursors hand out may be
+// added unchanged. One thread at a time per writer.
+//
+//   bbk::Writer writer("day.bbk");
+//   writer.set_header(header);
+//   for (const bbk_status_t& s : file.status()) writer.add(s);
+//   writer.finish();
+class Writer {
+ public:
+  // bbk_writer_open; options may be null (BBK_WRITE_OPTIONS_INIT).
+  explicit Writer(const std::string& path, const bbk_write_options_t* options = nullptr) {
+    bbk_error_t error;
+    detail::Check(bbk_writer_open(path.c_str(), options, &writer_, &error), error);
+  }
+  Writer(Writer&& other) noexcept : writer_(std::exchange(other.writer_, nullptr)) {}
+  Writer& operator=(Writer&& other) noexcept {
+    if (this != &other) {
+      bbk_writer_close(writer_);
+      writer_ = std::exchange(other.writer_, nullptr);
+    }
+    return *this;
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { bbk_writer_close(writer_); }
+
+  // bbk_writer_set_header: the texts are copied.
+  void set_header(const bbk_write_header_t& header) {
+    bbk_error_t error;
+    detail::Check(bbk_writer_set_header(writer_, &header, &error), error);
+  }
+
+  // bbk_writer_add_*: one record of its family, copied.
+  void add(const bbk_status_t& record) { Add(bbk_writer_add_status, record); }
+  void add(const bbk_alarm_t& record) { Add(bbk_writer_add_alarm, record); }
+  void add(const bbk_transit_bus_t& record) { Add(bbk_writer_add_transit, record); }
+  void add(const bbk_car_bus_t& record) { Add(bbk_writer_add_car, record); }
+  void add(const bbk_obd_t& record) { Add(bbk_writer_add_obd, record); }
+  void add(const bbk_personnel_t& record) { Add(bbk_writer_add_personnel, record); }
+  void add(const bbk_camera_event_t& record) { Add(bbk_writer_add_camera_event, record); }
+
+  // Writes the file (bbk_writer_finish); a writer finishes once.
+  void finish() {
+    bbk_error_t error;
+    detail::Check(bbk_writer_finish(writer_, &error), error);
+  }
+
+  bbk_writer_t* handle() const noexcept { return writer_; }
+
+ private:
+  template <typename Record>
+  void Add(int (*add_record)(bbk_writer_t*, const Record*, bbk_error_t*), const Record& record) {
+    bbk_error_t error;
+    detail::Check(add_record(writer_, &record, &error), error);
+  }
+
+  bbk_writer_t* writer_ = nullptr;
+};
+
+// bbk_file_replace_stream; camera_id is empty for the status and personnel
+// streams. Throws Error.
+inline void ReplaceStream(const std::string& path, bbk_stream_kind_t kind,
+                          const std::string& camera_id, const void* bytes, size_t size,
+                          const bbk_write_options_t* options = nullptr) {
+  bbk_error_t error;
+  detail::Check(bbk_file_replace_stream(path.c_str(), kind, camera_id.c_str(), bytes, size,
+                                        options, &error),
+                error);
+}
+
+// bbk_merge_files: inputs.front() is the base file. Throws Error.
+inline void MergeFiles(const std::vector<std::string>& inputs, const std::string& output,
+                       const bbk_write_options_t* options = nullptr) {
+  std::vector<const char*> paths;
+  paths.reserve(inputs.size());
+  for (const std::string& input : inputs) paths.push_back(input.c_str());
+  bbk_error_t error;
+  detail::Check(bbk_merge_files(paths.data(), paths.size(), output.c_str(), options, &error),
+                error);
+}
 
 }  // namespace bbk
 

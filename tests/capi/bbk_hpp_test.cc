@@ -1,6 +1,7 @@
 // The C++ wrapper include/bbkconv/bbk.hpp over the shared library: its
-// iteration hands out what the C cursors do, and failures throw bbk::Error
-// with the C error's code.
+// iteration hands out what the C cursors do, its writer makes what the C
+// writer makes, its validation reports what the C checks find, and failures
+// throw bbk::Error with the C error's code.
 #include <bbkconv/bbk.hpp>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,124 @@ TEST_F(BbkHppTest, FailuresThrowTheCErrorsCode) {
     EXPECT_EQ(error.code(), BBK_ECORRUPT);
     EXPECT_EQ(error.stream_index(), 0);
     EXPECT_GE(error.file_offset(), kFirstStreamOffset);
+  }
+}
+
+// The header of file as a writer takes it; the texts live as long as file.
+bbk_write_header_t WriteHeaderOf(const bbk::File& file) {
+  const bbk_header_t read = file.header();
+  bbk_write_header_t header{};
+  header.date = read.date;
+  header.terminal_id = read.terminal_id;
+  header.device_cmp = read.device_cmp;
+  header.device_lce = read.device_lce;
+  header.device_dbv = read.device_dbv;
+  header.device_dmcu = read.device_dmcu;
+  for (int i = 0; i < 9; ++i) header.input_names[i] = read.input_names[i];
+  return header;
+}
+
+template <typename Cursor>
+void AddAll(bbk::Writer* writer, Cursor&& cursor) {
+  for (const auto& record : cursor) writer->add(record);
+}
+
+TEST_F(BbkHppTest, WriterRemakesTheFileItsCursorsRead) {
+  const bbk::File full = bbk::File::open(Full());
+  const bbk::File camera = bbk::File::open(Camera());
+  const std::string path = dir_->File("written.bbk");
+  bbk::Writer writer(path);
+  writer.set_header(WriteHeaderOf(full));
+  AddAll(&writer, full.status());
+  AddAll(&writer, full.alarms());
+  AddAll(&writer, full.car_bus());
+  AddAll(&writer, full.obd());
+  AddAll(&writer, full.personnel());
+  AddAll(&writer, camera.camera_events(RecorderDay::kCameraId));
+  bbk::Writer moved = std::move(writer);
+  moved.finish();
+  EXPECT_EQ(bbkconv_test::ReadFileBytes(path), bbkconv_test::ReadFileBytes(Full()));
+
+  struct Case {
+    const char* name;
+    void (*call)(const std::string& dir);
+    int code;
+  };
+  const Case cases[] = {
+      {"no such directory", [](const std::string& dir) { bbk::Writer(dir + "/no/such/day.bbk").finish(); }, BBK_EIO},
+      {"bad level", [](const std::string& dir) {
+         bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+         options.compression_level = 10;
+         bbk::Writer w(dir + "/x.bbk", &options);
+       }, BBK_EINVAL},
+      {"terminal id too long", [](const std::string& dir) {
+         bbk_write_header_t header{};
+         header.terminal_id = "TERMINAL-ID-OF-24-BYTES!";
+         bbk::Writer(dir + "/x.bbk").set_header(header);
+       }, BBK_EINVAL},
+      {"add after finish", [](const std::string& dir) {
+         bbk::Writer w(dir + "/x.bbk");
+         w.finish();
+         w.add(bbk_status_t{});
+       }, BBK_EINVAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call(dir_->path());
+      ADD_FAILURE() << "no exception";
+    } catch (const bbk::Error& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_STRNE(error.what(), "");
+    }
+  }
+}
+
+TEST_F(BbkHppTest, ValidationReportsWhatTheChecksFind) {
+  const bbk::Report clean = bbk::ValidateFile(Full());
+  EXPECT_TRUE(clean.empty());
+  EXPECT_FALSE(clean.truncated());
+  EXPECT_FALSE(clean.stopped());
+
+  std::vector<uint8_t> bytes = bbkconv_test::ReadFileBytes(Full());
+  bytes[kFirstStreamOffset + 20] ^= 0xFF;  // inside the first stream's deflate data
+  bbk_report_t* c_report = nullptr;
+  ASSERT_EQ(bbk_validate_image(bytes.data(), bytes.size(), nullptr, &c_report, nullptr), BBK_OK);
+  const bbk::Report expected(c_report);
+  bbk::Report damaged = bbk::ValidateImage(bytes.data(), bytes.size());
+  ASSERT_FALSE(damaged.empty());
+  ASSERT_EQ(damaged.size(), expected.size());
+  const std::vector<bbk::Problem> problems = damaged.problems();
+  for (size_t i = 0; i < problems.size(); ++i) {
+    bbk_problem_t p;
+    ASSERT_EQ(bbk_report_problem(expected.handle(), i, &p, nullptr), BBK_OK);
+    EXPECT_EQ(problems[i].area, p.area);
+    EXPECT_EQ(problems[i].code, p.code);
+    EXPECT_EQ(problems[i].stream_index, p.stream_index);
+    EXPECT_EQ(problems[i].file_offset, p.file_offset);
+    EXPECT_EQ(problems[i].message, p.message);
+  }
+  EXPECT_EQ(problems.front().area, BBK_AREA_GZIP);
+  EXPECT_EQ(problems.front().stream_index, 0);
+  const bbk::Report moved = std::move(damaged);
+  EXPECT_EQ(moved.size(), problems.size());
+
+  volatile uint8_t stop = 1;
+  bbk_validate_options_t options = BBK_VALIDATE_OPTIONS_INIT;
+  options.stop_flag = &stop;
+  EXPECT_TRUE(bbk::ValidateFile(Full(), &options).stopped());
+
+  try {
+    bbk::ValidateFile(Full() + ".missing");
+    ADD_FAILURE() << "no exception";
+  } catch (const bbk::Error& error) {
+    EXPECT_EQ(error.code(), BBK_EIO);
+  }
+  try {
+    moved.at(moved.size());
+    ADD_FAILURE() << "no exception";
+  } catch (const bbk::Error& error) {
+    EXPECT_EQ(error.code(), BBK_EINVAL);
   }
 }
 
