@@ -156,6 +156,27 @@ void SetEach(Record* record, Field Record::*const (&fields)[N], size_t seed) {
   for (size_t k = 0; k < N; ++k) record->*fields[k] = static_cast<Field>(seed * 100 + k + 1);
 }
 
+// The record is 4-byte packed, so its doubles are set by name: a member
+// pointer would not know that they may be misaligned.
+void SetTransitDoubles(TransitBusRecord* r, size_t seed) {
+  const double base = static_cast<double>(seed * 100);
+  r->vehicleSpeed = base + 1;
+  r->engineSpeed = base + 2;
+  r->vehicleTotalDistance = base + 3;
+  r->engineTotalRunTime = base + 4;
+  r->engineCoolantTemp = base + 5;
+  r->batteryVoltage = base + 6;
+  r->engineLoad = base + 7;
+  r->acceleratorPedal = base + 8;
+  r->instantaneousFuelConsumption = base + 9;
+  r->fuelEconomyMeasure = base + 10;
+  r->engineOilPressuse = base + 11;
+  r->totalFuelUsed = base + 12;
+  r->hydraulicLevelLow = base + 13;
+  r->systemV12 = base + 14;
+  r->systemV24 = base + 15;
+}
+
 void FillEveryField(RecorderDay* day) {
   static constexpr uint32_t ObdRecord::*kObdWords[] = {
       &ObdRecord::Engline_rpm, &ObdRecord::Speed, &ObdRecord::Vehicles_travel,
@@ -172,15 +193,6 @@ void FillEveryField(RecorderDay* day) {
       &CarBusRecord::gearPosition, &CarBusRecord::speed,        &CarBusRecord::footBrake,
       &CarBusRecord::accelerator,  &CarBusRecord::mileage,      &CarBusRecord::rpm,
       &CarBusRecord::fuelConsumption, &CarBusRecord::brakePedal, &CarBusRecord::coolantTemp};
-  static constexpr double TransitBusRecord::*kTransitDoubles[] = {
-      &TransitBusRecord::vehicleSpeed, &TransitBusRecord::engineSpeed,
-      &TransitBusRecord::vehicleTotalDistance, &TransitBusRecord::engineTotalRunTime,
-      &TransitBusRecord::engineCoolantTemp, &TransitBusRecord::batteryVoltage,
-      &TransitBusRecord::engineLoad, &TransitBusRecord::acceleratorPedal,
-      &TransitBusRecord::instantaneousFuelConsumption, &TransitBusRecord::fuelEconomyMeasure,
-      &TransitBusRecord::engineOilPressuse, &TransitBusRecord::totalFuelUsed,
-      &TransitBusRecord::hydraulicLevelLow, &TransitBusRecord::systemV12,
-      &TransitBusRecord::systemV24};
   static constexpr int32_t TransitBusRecord::*kTransitInts[] = {
       &TransitBusRecord::clutchSwitch, &TransitBusRecord::brakeSwitch,
       &TransitBusRecord::handBrakeSwitch, &TransitBusRecord::transitRunStatus,
@@ -201,7 +213,7 @@ void FillEveryField(RecorderDay* day) {
   }
   for (size_t i = 0; i < day->car.size(); ++i) SetEach(&day->car[i], kCarWords, i);
   for (size_t i = 0; i < day->transit.size(); ++i) {
-    SetEach(&day->transit[i], kTransitDoubles, i);
+    SetTransitDoubles(&day->transit[i], i);
     SetEach(&day->transit[i], kTransitInts, i);
     day->transit[i].odoMeter = static_cast<int64_t>(i) * 1000 + 7;
   }
