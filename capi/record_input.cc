@@ -157,7 +157,7 @@ void FromCCarBus(const bbk_car_bus_t& r, CarBusRecord* out) {
   out->footBrake = r.foot_brake;
   out->accelerator = r.accelerator;
   out->mileage = r.mileage;
-  out->rpm = r.rpm;
+  out->rpm = r.engine_rpm;
   out->fuelConsumption = r.fuel_consumption;
   out->brakePedal = r.brake_pedal;
   out->coolantTemp = r.coolant_temperature;
@@ -202,8 +202,8 @@ void FromCTransitBus(const bbk_transit_bus_t& r, TransitBusRecord* out) {
   out->hydraulicLevelLow = r.hydraulic_level_low;
   out->noChargeWarning = r.no_charge_warning;
   out->enableRampInterlock = r.enable_ramp_interlock;
-  out->headLight = r.head_light;
-  out->tailLight = r.tail_light;
+  out->headLight = r.headlight;
+  out->tailLight = r.taillight;
   out->systemV12 = r.system_12v;
   out->systemV24 = r.system_24v;
 }

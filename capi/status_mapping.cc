@@ -2,23 +2,13 @@
 
 #include <cstring>
 
+#include "capi/field_mapping.h"
+
 namespace bbkconv {
 namespace {
 
 constexpr uint32_t kOdometerValidBit = 0x80000000u;
 constexpr uint8_t kKeyValidBit = 0x80;
-
-bbk_time_t ToCTime(const SYSTEMTIME& time) {
-  bbk_time_t out{};
-  out.year = time.wYear;
-  out.month = time.wMonth;
-  out.day = time.wDay;
-  out.hour = time.wHour;
-  out.minute = time.wMinute;
-  out.second = time.wSecond;
-  out.millisecond = time.wMilliseconds;
-  return out;
-}
 
 void PutPosition(const StatusRecord& r, bbk_status_t* out) {
   out->position_valid = r.gpsValid;

@@ -1,6 +1,6 @@
 /* The C interface of bbkconv, reading side: opening a black-box file, its
- * header and stream directory, a stream's decompressed bytes, and the status
- * records of a file through a cursor.
+ * header and stream directory, a stream's decompressed bytes, and the records
+ * of every family through cursors.
  *
  * Conventions. Every function but the version, time and release helpers
  * returns a bbk_code_t: BBK_OK (0) on success, a documented non-error value
@@ -12,8 +12,8 @@
  * Threads. The library keeps no process-wide state: any number of handles
  * may be used on any number of threads. A bbk_file_t is read-only once
  * opened, so any number of threads may call the functions taking a
- * const bbk_file_t* on one handle at once. A bbk_status_cursor_t belongs to
- * one thread at a time; it may move between threads between calls.
+ * const bbk_file_t* on one handle at once. A cursor belongs to one thread at
+ * a time; it may move between threads between calls.
  *
  * Growth. The output structs keep their size; fields are added in place of
  * their reserved bytes, which the library sets to zero. The options struct
@@ -266,10 +266,10 @@ typedef struct bbk_time_range_t {
   int32_t end_time_key;
 } bbk_time_range_t;
 
-/* Called after each status document the cursor visits with the fraction of
- * the stream's documents visited so far, 0 < fraction <= 1.0, and once with
- * 1.0 when the cursor reaches the end. Runs on the thread calling
- * bbk_status_cursor_next; must not call into the same cursor. */
+/* Called after each document of the stream the cursor visits with the
+ * fraction of the stream's documents visited so far, 0 < fraction <= 1.0,
+ * and once with 1.0 when the cursor reaches the end. Runs on the thread
+ * calling the cursor's next function; must not call into the same cursor. */
 typedef void (*bbk_progress_fn)(double fraction, void* user);
 
 typedef struct bbk_read_options_t {
@@ -279,9 +279,10 @@ typedef struct bbk_read_options_t {
    * copied when the cursor opens. */
   const bbk_time_range_t* time_ranges;
   size_t time_range_count;
-  /* When not NULL: a host byte read before each document; once it is not
-   * zero, bbk_status_cursor_next returns BBK_STOPPED. It may be set from
-   * another thread and must stay valid until the cursor is closed. */
+  /* When not NULL: a host byte read on each call of the cursor's next
+   * function and before each document; once it is not zero, the call returns
+   * BBK_STOPPED. It may be set from another thread and must stay valid until
+   * the cursor is closed. */
   const volatile uint8_t* stop_flag;
   bbk_progress_fn progress; /* may be NULL */
   void* progress_user;      /* handed to progress unchanged */
@@ -339,7 +340,8 @@ typedef struct bbk_status_t {
 
 /* Opens a cursor over the status records of file's status stream (the
  * first stream of kind BBK_STREAM_STATUS without a camera id, decompressed
- * once here). options may be NULL (every record, no stop flag, no progress).
+ * once here); the records are those of bbk_cursor_open with
+ * BBK_RECORDS_STATUS. options may be NULL (every record, no stop flag, no progress).
  * *out is a new cursor owned by the caller, released with
  * bbk_status_cursor_close. REQUIRES: file stays open until the cursor is
  * closed. Errors: BBK_EINVAL (NULL file or out, options->struct_size too
@@ -364,6 +366,256 @@ BBK_API int bbk_status_cursor_next(bbk_status_cursor_t* cursor, bbk_status_t* ou
 BBK_API void bbk_status_cursor_close(bbk_status_cursor_t* cursor);
 
 /* ---- Record families -------------------------------------------------- */
+
+/* The record families a cursor reads, one a cursor; the numbers are frozen.
+ * The status stream carries the first five, the personnel stream the
+ * personnel records, and each camera's stream the three camera families. */
+typedef enum bbk_record_family_t {
+  BBK_RECORDS_STATUS = 1,        /* bbk_status_t */
+  BBK_RECORDS_ALARM = 2,         /* bbk_alarm_t: the alarms of the status stream */
+  BBK_RECORDS_TRANSIT_BUS = 3,   /* bbk_transit_bus_t */
+  BBK_RECORDS_CAR_BUS = 4,       /* bbk_car_bus_t */
+  BBK_RECORDS_OBD = 5,           /* bbk_obd_t */
+  BBK_RECORDS_PERSONNEL = 6,     /* bbk_personnel_t */
+  BBK_RECORDS_CAMERA_STATUS = 7, /* bbk_camera_status_t: a camera's samples */
+  BBK_RECORDS_CAMERA_EVENT = 8,  /* bbk_camera_event_t */
+  BBK_RECORDS_CAMERA_ALARM = 9   /* bbk_alarm_t: the alarms of a camera's stream */
+} bbk_record_family_t;
+
+/* One alarm episode. The writer stores times without their milliseconds. */
+typedef struct bbk_alarm_t {
+  bbk_time_t start;
+  bbk_time_t end;
+  /* The alarm's text, NUL-terminated; the writer stores it up to the NUL. */
+  char text[128];
+  uint16_t type; /* the recorder's alarm type code; 1000: a long alarm */
+  /* The recorder's classifying values "bj", "ch" and "step", unchanged. */
+  uint8_t bj;
+  uint8_t ch;
+  uint8_t step;
+  /* 1: text is UTF-8; 0: text is in the character set of the environment's
+   * locale. Cursors convert text stored as UTF-8 to the locale's set, as the
+   * legacy reads do, and so always hand out 0. */
+  uint8_t text_is_utf8;
+  uint8_t reserved[26];
+} bbk_alarm_t;
+
+/* The bus samples below carry the values the vehicle bus reports, unscaled
+ * and in the bus's own units. */
+
+/* One sample of a transit bus's vehicle bus (key "can"). */
+typedef struct bbk_transit_bus_t {
+  bbk_time_t time;
+  double vehicle_speed;
+  double engine_speed;
+  double vehicle_total_distance;
+  double engine_total_run_time;
+  double engine_coolant_temperature;
+  double battery_voltage;
+  double engine_load;
+  double accelerator_pedal;
+  double instantaneous_fuel_consumption;
+  double fuel_economy;
+  double engine_oil_pressure;
+  double total_fuel_used;
+  double hydraulic_level_low;
+  double system_12v;
+  double system_24v;
+  int64_t odometer;
+  int32_t clutch_switch;
+  int32_t brake_switch;
+  int32_t hand_brake_switch;
+  int32_t run_status;
+  int32_t crime_alarm;
+  int32_t current_gear;
+  int32_t fire;
+  int32_t front_bike_rack_deployed;
+  int32_t front_door_locked;
+  int32_t hazard_switch;
+  int32_t kneel_raise_status;
+  int32_t ramp_interlock;
+  int32_t rear_door_locked;
+  int32_t stop_request;
+  int32_t left_signal;
+  int32_t right_signal;
+  int32_t seat_belt;
+  int32_t wipers;
+  int32_t low_brake_air;
+  int32_t low_second_air;
+  int32_t no_charge_warning;
+  int32_t enable_ramp_interlock;
+  int32_t headlight;
+  int32_t taillight;
+  uint8_t reserved[64];
+} bbk_transit_bus_t;
+
+/* One sample of a car's vehicle bus (key "hkcan"). */
+typedef struct bbk_car_bus_t {
+  bbk_time_t time;
+  uint32_t gear_position;
+  uint32_t speed;
+  uint32_t foot_brake;
+  uint32_t accelerator;
+  uint32_t mileage;
+  uint32_t engine_rpm;
+  uint32_t fuel_consumption;
+  uint32_t brake_pedal;
+  uint32_t coolant_temperature;
+  uint8_t reserved[44];
+} bbk_car_bus_t;
+
+/* One sample of the on-board diagnostics (key "obd"). */
+typedef struct bbk_obd_t {
+  bbk_time_t time;
+  uint32_t engine_rpm;
+  uint32_t speed;
+  uint32_t trip_distance;           /* "Vehicles_travel" */
+  uint32_t total_distance;          /* "Gross_vehicle_range" */
+  uint32_t fuel_level;              /* "Fuel_charge" */
+  uint32_t fuel_consumption;
+  uint32_t average_fuel_consumption;
+  uint32_t total_fuel_used;         /* "Total_burnoff" */
+  uint32_t intake_pressure;
+  uint32_t oil_pressure;
+  uint32_t rail_pressure;           /* "Actual_comm_rail_pressure" */
+  uint32_t rail_pressure_target;    /* "Comm_rail_pressure_target_v" */
+  uint32_t main_injection_duration; /* "Main_spray_duration" */
+  uint32_t injection_duration_1;    /* "Spray_duration_1" */
+  double intake_temperature_c;
+  double coolant_temperature_c;
+  uint8_t hand_brake;
+  uint8_t foot_brake;
+  uint8_t accelerator;
+  uint8_t reserved[37];
+} bbk_obd_t;
+
+/* What a personnel record marks. */
+typedef enum bbk_personnel_kind_t {
+  BBK_PERSONNEL_ENTRY = 0,  /* a mark or case entry of a duty */
+  BBK_PERSONNEL_LOGIN = 1,  /* a duty begins */
+  BBK_PERSONNEL_LOGOUT = 2  /* a duty ends */
+} bbk_personnel_kind_t;
+
+/* One event of the recorder's duty log. The texts are NUL-terminated. */
+typedef struct bbk_personnel_t {
+  bbk_time_t time;
+  char person_id[16];
+  char case_id[16];    /* empty: the entry names no case */
+  int32_t kind;        /* a bbk_personnel_kind_t */
+  int8_t mark;         /* "mk"; 0: no mark */
+  /* The case values "pt", "at", "cat", "ra" and "esec" as the recorder
+   * stores them. Cursors hand out a record without a case with case_pt and
+   * case_at -1 and the others 0. The writer stores a mark when mark is not
+   * 0, and a case when case_id is not empty, case_pt is above 0 or case_at
+   * is 0 or above ("pt" only when case_pt is not 0). */
+  int8_t case_pt;
+  int8_t case_at;      /* 1: the case is flagged */
+  uint8_t case_cat;    /* 255: unset */
+  uint8_t case_ra;     /* 255: unset */
+  uint8_t reserved_byte;
+  uint16_t case_seconds; /* "esec" */
+  uint8_t reserved[52];
+} bbk_personnel_t;
+
+/* One sample of a body-worn camera. Validity flags are 0 or 1; a field
+ * whose flag is 0 is zero. */
+typedef struct bbk_camera_status_t {
+  bbk_time_t time;
+  uint8_t position_valid;      /* latitude, longitude, speed and course */
+  uint8_t voltage_valid;
+  uint8_t temperature_inside_valid;
+  uint8_t temperature_outside_valid;
+  uint8_t gsensor_valid;
+  uint8_t cspeed_valid;
+  uint8_t reserved_flags[2];
+  double latitude_deg;
+  double longitude_deg;
+  double speed_kmh;
+  double course_deg;           /* heading, 0 to 359, clockwise from north */
+  double voltage_v;
+  double temperature_inside_c;
+  double temperature_outside_c;
+  double gsensor_x_g;
+  double gsensor_y_g;
+  double gsensor_z_g;
+  double cspeed_kmh;           /* the sample's second speed value (key "cspeed") */
+  uint8_t reserved[64];
+} bbk_camera_status_t;
+
+/* One event of a body-worn camera. The codes are the camera's, unchanged;
+ * the texts are NUL-terminated (the writer stores a text that fills its
+ * array whole). */
+typedef struct bbk_camera_event_t {
+  bbk_time_t time;
+  uint32_t category;    /* the event's code (key "ctype"), stored as the
+                           signed value of the bits */
+  uint16_t main_type;   /* key "mtype" */
+  uint16_t sub_type;    /* key "stype" */
+  uint8_t race;
+  uint8_t reserved_byte[7];
+  char person_id[32];   /* key "pid" */
+  char camera_id[16];   /* the camera's id (key "bwcs") */
+  char recorder_id[16]; /* key "mdvrs" */
+  char vehicle[16];
+  char device_id[32];   /* key "did" */
+  char event_key[64];   /* key "ekey" */
+  char info[160];       /* key "kinfo" */
+  uint8_t reserved[64];
+} bbk_camera_event_t;
+
+typedef struct bbk_cursor_t bbk_cursor_t;
+
+/* Opens a cursor over the records of family (a bbk_record_family_t) in
+ * file, decompressing the stream that holds them once here:
+ *  - status, alarm and the bus families: the status stream, as
+ *    bbk_status_cursor_open chooses it;
+ *  - personnel: the first stream of kind BBK_STREAM_PERSONNEL, in a file of
+ *    more than one stream (the legacy reads ignore it in any other file);
+ *  - the camera families: the first stream of kind BBK_STREAM_CAMERA whose
+ *    camera id is camera_id, byte for byte. The stream directory names the
+ *    cameras of a file (bbk_stream_info_t.camera_id).
+ * camera_id is required for the camera families and must be NULL for the
+ * others; it is read only during the call. options as for
+ * bbk_status_cursor_open. *out is a new cursor owned by the caller, released
+ * with bbk_cursor_close. REQUIRES: file stays open until the cursor is
+ * closed. Errors: BBK_EINVAL (NULL file or out, an unknown family, camera_id
+ * given or missing against the rule above, bad options), BBK_ENOTFOUND (the
+ * file has no such stream), BBK_EUNSUPPORTED, BBK_ECORRUPT, BBK_ENOMEM. Any
+ * thread. */
+BBK_API int bbk_cursor_open(const bbk_file_t* file, int family, const char* camera_id,
+                            const bbk_read_options_t* options, bbk_cursor_t** out,
+                            bbk_error_t* error);
+
+/* The family a cursor reads; 0 for NULL. Any thread. */
+BBK_API int bbk_cursor_family(const bbk_cursor_t* cursor);
+
+/* The next record of the cursor's family, called with the function of that
+ * family (bbk_cursor_next_alarm for both alarm families). Each decodes the
+ * stream's documents until one yields a record the filter admits and writes
+ * it to *out: BBK_OK; a document may yield several records, handed out in
+ * order. BBK_DONE when none is left (and after that on every call),
+ * BBK_STOPPED when the stop flag is set (on every later call too). The
+ * records, in order, are those the legacy reads return for the same file
+ * and ranges: ConvertJsonFileToBBkStructEx for the status stream's families
+ * and the personnel, ConvertJsonFileToBwcStruct for the camera families.
+ * Errors: BBK_EINVAL (NULL, a function of another family), BBK_ECORRUPT (a
+ * malformed document ends the stream; the records before it were handed
+ * out), BBK_ENOMEM. One thread at a time per cursor. */
+BBK_API int bbk_cursor_next_status(bbk_cursor_t* cursor, bbk_status_t* out, bbk_error_t* error);
+BBK_API int bbk_cursor_next_alarm(bbk_cursor_t* cursor, bbk_alarm_t* out, bbk_error_t* error);
+BBK_API int bbk_cursor_next_transit_bus(bbk_cursor_t* cursor, bbk_transit_bus_t* out,
+                                        bbk_error_t* error);
+BBK_API int bbk_cursor_next_car_bus(bbk_cursor_t* cursor, bbk_car_bus_t* out, bbk_error_t* error);
+BBK_API int bbk_cursor_next_obd(bbk_cursor_t* cursor, bbk_obd_t* out, bbk_error_t* error);
+BBK_API int bbk_cursor_next_personnel(bbk_cursor_t* cursor, bbk_personnel_t* out,
+                                      bbk_error_t* error);
+BBK_API int bbk_cursor_next_camera_status(bbk_cursor_t* cursor, bbk_camera_status_t* out,
+                                          bbk_error_t* error);
+BBK_API int bbk_cursor_next_camera_event(bbk_cursor_t* cursor, bbk_camera_event_t* out,
+                                         bbk_error_t* error);
+
+/* Releases a cursor and the decompressed stream it holds; NULL is allowed. */
+BBK_API void bbk_cursor_close(bbk_cursor_t* cursor);
 
 /* ---- Validation ------------------------------------------------------- */
 
@@ -554,149 +806,6 @@ typedef struct bbk_write_header_t {
   const void* reserved[4];    /* NULL */
 } bbk_write_header_t;
 
-/* One alarm episode. */
-typedef struct bbk_alarm_t {
-  bbk_time_t start;     /* milliseconds are not stored */
-  bbk_time_t end;
-  uint16_t type;        /* the alarm type code */
-  uint8_t bj;           /* the recorder's codes stored under "bj", "ch", "step" */
-  uint8_t ch;
-  uint8_t step;
-  uint8_t text_is_utf8; /* 1: text is UTF-8; else in the system's code page */
-  uint8_t reserved_flags[2];
-  char text[128];       /* NUL-terminated; stored up to the NUL */
-  uint8_t reserved[32];
-} bbk_alarm_t;
-
-/* One event of a body-worn camera. The texts are NUL-terminated within
- * their arrays (a text filling its array is stored whole). */
-typedef struct bbk_camera_event_t {
-  bbk_time_t time;
-  uint32_t category;    /* stored under "ctype" as the signed value of the bits */
-  uint16_t main_type;   /* "mtype" */
-  uint16_t sub_type;    /* "stype" */
-  uint8_t race;         /* "race" */
-  uint8_t reserved_flags[3];
-  char camera_id[16];   /* the camera's id ("bwcs") */
-  char person_id[32];   /* "pid" */
-  char recorder_id[16]; /* "mdvrs" */
-  char vehicle[16];     /* "vehicle" */
-  char device_id[32];   /* "did" */
-  char event_key[64];   /* "ekey" */
-  char info[160];       /* "kinfo" */
-  uint8_t reserved[32];
-} bbk_camera_event_t;
-
-/* One engine-diagnostics (OBD) sample; values as the vehicle reports them. */
-typedef struct bbk_obd_t {
-  bbk_time_t time;
-  uint32_t engine_rpm;
-  uint32_t speed;
-  uint32_t trip_distance;           /* "Vehicles_travel" */
-  uint32_t total_distance;          /* "Gross_vehicle_range" */
-  uint32_t fuel_level;              /* "Fuel_charge" */
-  uint32_t fuel_consumption;
-  uint32_t average_fuel_consumption;
-  uint32_t total_fuel_used;         /* "Total_burnoff" */
-  uint32_t intake_pressure;
-  uint32_t oil_pressure;
-  uint32_t rail_pressure;           /* "Actual_comm_rail_pressure" */
-  uint32_t rail_pressure_target;    /* "Comm_rail_pressure_target_v" */
-  uint32_t main_injection_duration; /* "Main_spray_duration" */
-  uint32_t injection_duration_1;    /* "Spray_duration_1" */
-  double intake_temperature_c;
-  double coolant_temperature_c;
-  uint8_t hand_brake;
-  uint8_t foot_brake;
-  uint8_t accelerator;
-  uint8_t reserved[29];
-} bbk_obd_t;
-
-/* One car-bus sample; values as the bus reports them. */
-typedef struct bbk_car_bus_t {
-  bbk_time_t time;
-  uint32_t gear_position;
-  uint32_t speed;
-  uint32_t foot_brake;
-  uint32_t accelerator;
-  uint32_t mileage;
-  uint32_t rpm;
-  uint32_t fuel_consumption;
-  uint32_t brake_pedal;
-  uint32_t coolant_temperature;
-  uint8_t reserved[28];
-} bbk_car_bus_t;
-
-/* One transit-bus sample; values as the bus reports them. */
-typedef struct bbk_transit_bus_t {
-  bbk_time_t time;
-  double vehicle_speed;
-  double engine_speed;
-  double vehicle_total_distance;
-  double engine_total_run_time;
-  double engine_coolant_temperature;
-  double battery_voltage;
-  double engine_load;
-  double accelerator_pedal;
-  double instantaneous_fuel_consumption;
-  double fuel_economy;
-  double engine_oil_pressure;
-  double total_fuel_used;
-  double hydraulic_level_low;
-  double system_12v;
-  double system_24v;
-  int64_t odometer;
-  int32_t clutch_switch;
-  int32_t brake_switch;
-  int32_t hand_brake_switch;
-  int32_t run_status;
-  int32_t crime_alarm;
-  int32_t current_gear;
-  int32_t fire;
-  int32_t front_bike_rack_deployed;
-  int32_t front_door_locked;
-  int32_t hazard_switch;
-  int32_t kneel_raise_status;
-  int32_t ramp_interlock;
-  int32_t rear_door_locked;
-  int32_t stop_request;
-  int32_t left_signal;
-  int32_t right_signal;
-  int32_t seat_belt;
-  int32_t wipers;
-  int32_t low_brake_air;
-  int32_t low_second_air;
-  int32_t no_charge_warning;
-  int32_t enable_ramp_interlock;
-  int32_t head_light;
-  int32_t tail_light;
-  uint8_t reserved[32];
-} bbk_transit_bus_t;
-
-/* What a personnel record is. */
-typedef enum bbk_personnel_kind_t {
-  BBK_PERSONNEL_ENTRY = 0,  /* a case record or a mark */
-  BBK_PERSONNEL_LOGIN = 1,
-  BBK_PERSONNEL_LOGOUT = 2
-} bbk_personnel_kind_t;
-
-/* One personnel record: a login, a logout, or between them a case record
- * or a mark. The ids are NUL-terminated within their arrays. */
-typedef struct bbk_personnel_t {
-  bbk_time_t time;
-  char person_id[16];
-  char case_id[16];   /* empty: no case */
-  int32_t kind;       /* a bbk_personnel_kind_t */
-  int8_t mark;        /* "mk"; 0: no mark */
-  int8_t case_pt;     /* "pt"; 0: absent */
-  int8_t case_at;     /* negative: no case unless case_id or case_pt gives one */
-  uint8_t case_cat;   /* "cat"; 255: unset */
-  uint8_t case_ra;    /* "ra"; 255: unset */
-  uint8_t reserved_flags[1];
-  uint16_t case_seconds; /* "esec" */
-  uint8_t reserved[32];
-} bbk_personnel_t;
-
 typedef struct bbk_writer_t bbk_writer_t;
 
 /* Opens a writer of the file at path; nothing is written before
@@ -721,7 +830,11 @@ BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_write_header_t
  * single precision; when cspeed_from_bus is 1 the file's readers take
  * cspeed_kmh as miles per hour and it is stored times 1.6093, as the legacy
  * writer stores it. The bus fields are stored only when bus_valid is not 0.
- * Errors: BBK_EINVAL (NULL, or after bbk_writer_finish), BBK_ENOMEM. One
+ * A camera event names its camera in camera_id; it goes into the status
+ * stream with the others (the camera cursors read cameras' own streams, so
+ * they do not hand it back). A record as a cursor hands it out may be added
+ * unchanged. Errors: BBK_EINVAL (NULL, or after bbk_writer_finish),
+ * BBK_ENOMEM. One
  * thread at a time per writer. */
 BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
                                   bbk_error_t* error);

@@ -144,7 +144,7 @@ bbk_car_bus_t CCar(const CarBusRecord& c) {
   out.foot_brake = c.footBrake;
   out.accelerator = c.accelerator;
   out.mileage = c.mileage;
-  out.rpm = c.rpm;
+  out.engine_rpm = c.rpm;
   out.fuel_consumption = c.fuelConsumption;
   out.brake_pedal = c.brakePedal;
   out.coolant_temperature = c.coolantTemp;
@@ -158,7 +158,7 @@ bbk_transit_bus_t CTransit(const TransitBusRecord& t) {
   out.engine_speed = t.engineSpeed;
   out.odometer = t.odoMeter;
   out.current_gear = t.transissionCurrentGear;
-  out.head_light = t.headLight;
+  out.headlight = t.headLight;
   return out;
 }
 

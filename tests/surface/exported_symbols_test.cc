@@ -76,6 +76,17 @@ const std::set<std::string> kExports = {
     "bbk_writer_close",
     "bbk_file_replace_stream",
     "bbk_merge_files",
+    "bbk_cursor_open",
+    "bbk_cursor_family",
+    "bbk_cursor_next_status",
+    "bbk_cursor_next_alarm",
+    "bbk_cursor_next_transit_bus",
+    "bbk_cursor_next_car_bus",
+    "bbk_cursor_next_obd",
+    "bbk_cursor_next_personnel",
+    "bbk_cursor_next_camera_status",
+    "bbk_cursor_next_camera_event",
+    "bbk_cursor_close",
 };
 
 std::set<std::string> DefinedDynamicSymbols() {
