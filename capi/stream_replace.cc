@@ -54,20 +54,6 @@ CStatus CheckArguments(int32_t kind, const std::string& camera_id, const uint8_t
   return CStatus::Ok();
 }
 
-// The merge rewrites the header from the object's texts: those of the file.
-void KeepHeaderTexts(BlackBoxFile* file) {
-  const Json::Value& header = file->header();
-  file->cmp = StringOrEmpty(Member(header, "cmp"));
-  file->lce = StringOrEmpty(Member(header, "lce"));
-  file->dbv = StringOrEmpty(Member(header, "dbv"));
-  file->dmcu = StringOrEmpty(Member(header, "dmcu"));
-  file->st = Int32OrZero(Member(header, "st"));
-  file->et = Int32OrZero(Member(header, "et"));
-  const Json::Value& inputs = Member(header, "io");
-  for (Json::ArrayIndex i = 0; i < static_cast<Json::ArrayIndex>(kInputCount); ++i) {
-    file->io[i] = StringOrEmpty(Element(inputs, i));
-  }
-}
 
 bool HasStream(const BlackBoxFile& file, int32_t kind, const std::string& camera_id) {
   for (const StreamEntry& entry : file.directory().entries()) {
@@ -134,7 +120,7 @@ CStatus ReplaceStream(const char* path, int32_t kind, const std::string& camera_
   StoredStream stored;
   if (status.code == BBK_OK) status = StoreAs(file.ziptype, level, bytes, size, &stored);
   if (status.code != BBK_OK) return status;
-  KeepHeaderTexts(&file);
+  file.KeepOwnHeaderTexts();
   // Both lengths are at most the largest stream document's, below 2^31.
   if (!file.MergeStreamIntoFile(stored.bytes, static_cast<int32_t>(stored.length),
                                 static_cast<int32_t>(size), path, static_cast<StreamKind>(kind), camera_id)) {

@@ -149,6 +149,10 @@ class BlackBoxFile {
   bool Close();
 
   const Json::Value& header() const { return header_; }
+  // Takes the device texts, time keys and input names of the loaded header
+  // into the fields, which LoadForAppend leaves as they are, so that a
+  // merge rewrites the header with the file's own texts.
+  void KeepOwnHeaderTexts() { TakeDeviceFields(header_); }
 
  private:
   // Adds the header keys shared by every version: texts, "st"/"et", "io".

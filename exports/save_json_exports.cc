@@ -109,21 +109,6 @@ bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, 
   return true;
 }
 
-// The file loaded for appending keeps the texts of its own header, which the
-// append loader does not take.
-void KeepHeaderTexts(BlackBoxFile* file) {
-  const Json::Value& header = file->header();
-  file->cmp = StringOrEmpty(Member(header, "cmp"));
-  file->lce = StringOrEmpty(Member(header, "lce"));
-  file->dbv = StringOrEmpty(Member(header, "dbv"));
-  file->dmcu = StringOrEmpty(Member(header, "dmcu"));
-  file->st = Int32OrZero(Member(header, "st"));
-  file->et = Int32OrZero(Member(header, "et"));
-  const Json::Value& inputs = Member(header, "io");
-  for (Json::ArrayIndex i = 0; i < static_cast<Json::ArrayIndex>(kInputCount); ++i) {
-    file->io[i] = StringOrEmpty(Element(inputs, i));
-  }
-}
 
 // The bytes an SV stream adds to a file.
 struct AddedStream {
@@ -153,7 +138,7 @@ bool RewriteWithSvStream(const char* path, const AddedStream& ready, bool is_str
                          const bson_t* document, const CompressedStream& compressed) {
   BlackBoxFile file;
   if (!file.LoadForAppend(path)) return false;
-  KeepHeaderTexts(&file);
+  file.KeepOwnHeaderTexts();
   AddedStream added = ready;
   if (!is_stream && !PinfoDocumentAs(file.ziptype, document, compressed, &added)) return false;
   FileReplacement replacement;
