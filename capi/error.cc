@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 namespace bbkconv {
 
@@ -28,6 +29,14 @@ int ReportNull(const char* name, bbk_error_t* error) {
     std::snprintf(error->message, sizeof(error->message), "%s is NULL", name);
   }
   return BBK_EINVAL;
+}
+
+std::string SystemReason(int code) {
+  return std::error_code(code, std::generic_category()).message();
+}
+
+CStatus SystemError(const std::string& what, const std::string& path, int code) {
+  return CStatus::Error(BBK_EIO, what + " " + path + ": " + SystemReason(code));
 }
 
 }  // namespace bbkconv

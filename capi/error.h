@@ -36,6 +36,12 @@ int Report(const CStatus& status, bbk_error_t* error);
 // Reports a null argument: BBK_EINVAL with "<name> is NULL".
 int ReportNull(const char* name, bbk_error_t* error);
 
+// The system's text for an errno value.
+std::string SystemReason(int code);
+
+// BBK_EIO with "<what> <path>: <the system's reason for code>".
+CStatus SystemError(const std::string& what, const std::string& path, int code);
+
 // Runs body, a callable returning CStatus, and reports its outcome; a failed
 // allocation becomes BBK_ENOMEM and any other exception BBK_EINTERNAL.
 template <typename Body>

@@ -6,12 +6,12 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bbkconv/bbk.h"
 #include "capi/error.h"
 #include "capi/file_handle.h"
+#include "capi/file_input.h"
 #include "platform/file.h"
 
 namespace bbkconv {
@@ -23,26 +23,16 @@ constexpr size_t kMaxImageSize = static_cast<size_t>(std::numeric_limits<int32_t
 bool IsImageSize(size_t size) { return size > 0 && size <= kMaxImageSize; }
 bool IsImageMode(int mode) { return mode == BBK_IMAGE_BORROW || mode == BBK_IMAGE_COPY; }
 
-std::string SystemReason(int code) { return std::error_code(code, std::generic_category()).message(); }
-
 CStatus ReadWhole(const char* path, std::vector<uint8_t>* bytes) {
   File input;
-  if (!input.OpenForReading(path)) {
-    return CStatus::Error(BBK_EIO, std::string("cannot open ") + path + ": " + SystemReason(errno));
-  }
-  const int64_t length = input.Length();
-  if (length < 0) {
-    return CStatus::Error(BBK_EIO, std::string("cannot read ") + path + ": " + SystemReason(errno));
-  }
+  int64_t length = 0;
+  CStatus status = OpenInput(path, &input, &length);
+  if (status.code != BBK_OK) return status;
   if (!IsImageSize(static_cast<size_t>(length))) {
     return CStatus::Error(BBK_EFORMAT, std::string(path) + " holds " + std::to_string(length) +
                                            " bytes, no black-box file's size");
   }
-  bytes->resize(static_cast<size_t>(length));
-  if (input.ReadAll(bytes->data(), bytes->size()) != bytes->size()) {
-    return CStatus::Error(BBK_EIO, std::string("cannot read ") + path + ": " + SystemReason(errno));
-  }
-  return CStatus::Ok();
+  return ReadInput(path, &input, length, bytes);
 }
 
 // The container keeps its own copy of the bytes, so a borrowed image is

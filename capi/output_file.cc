@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "bbkconv/bbk.h"
 #include "capi/error.h"
@@ -19,11 +18,6 @@ struct bbk_output_t {
 
 namespace bbkconv {
 namespace {
-
-CStatus SystemError(const char* what, const std::string& path, int code) {
-  return CStatus::Error(BBK_EIO, std::string(what) + " " + path + ": " +
-                                     std::error_code(code, std::generic_category()).message());
-}
 
 CStatus Ended() {
   return CStatus::Error(BBK_EINVAL, "the output was committed or has failed");

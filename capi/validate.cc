@@ -5,12 +5,12 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "bbkconv/bbk.h"
 #include "capi/document_checks.h"
 #include "capi/error.h"
+#include "capi/file_input.h"
 #include "capi/layout_checks.h"
 #include "capi/problem_report.h"
 #include "capi/stream_checks.h"
@@ -44,20 +44,14 @@ CStatus TakeOptions(const bbk_validate_options_t* options, ValidateSettings* set
   return CStatus::Ok();
 }
 
-std::string SystemReason(int code) { return std::error_code(code, std::generic_category()).message(); }
-
 // Reads the file at path whole; a file too large for a black-box file is a
 // problem, listed without reading it.
 CStatus ReadWhole(const char* path, std::vector<uint8_t>* bytes, ValidationContext* context,
                   bool* too_large) {
   File input;
-  if (!input.OpenForReading(path)) {
-    return CStatus::Error(BBK_EIO, std::string("cannot open ") + path + ": " + SystemReason(errno));
-  }
-  const int64_t length = input.Length();
-  if (length < 0) {
-    return CStatus::Error(BBK_EIO, std::string("cannot read ") + path + ": " + SystemReason(errno));
-  }
+  int64_t length = 0;
+  CStatus status = OpenInput(path, &input, &length);
+  if (status.code != BBK_OK) return status;
   *too_large = static_cast<uint64_t>(length) > kMaxFileSize;
   if (*too_large) {
     context->AddAt(BBK_PROBLEM_FILE_TOO_LARGE, -1, static_cast<int64_t>(kMaxFileSize),
@@ -65,11 +59,7 @@ CStatus ReadWhole(const char* path, std::vector<uint8_t>* bytes, ValidationConte
                        " bytes, more than a black-box file can");
     return CStatus::Ok();
   }
-  bytes->resize(static_cast<size_t>(length));
-  if (input.ReadAll(bytes->data(), bytes->size()) != bytes->size()) {
-    return CStatus::Error(BBK_EIO, std::string("cannot read ") + path + ": " + SystemReason(errno));
-  }
-  return CStatus::Ok();
+  return ReadInput(path, &input, length, bytes);
 }
 
 class Validation {

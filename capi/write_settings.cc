@@ -33,18 +33,12 @@ CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_le
   return CStatus::Ok();
 }
 
-std::string SystemReason(int code) {
-  return std::error_code(code, std::generic_category()).message();
-}
-
 CStatus WriteError(const WriteOutcome& outcome, const std::string& path) {
   switch (outcome.failure) {
     case WriteFailure::kOpenOutput:
-      return CStatus::Error(BBK_EIO, "cannot create " + path + ": " +
-                                         SystemReason(outcome.system_error));
+      return SystemError("cannot create", path, outcome.system_error);
     case WriteFailure::kStore:
-      return CStatus::Error(BBK_EIO, "cannot store " + path + ": " +
-                                         SystemReason(outcome.system_error));
+      return SystemError("cannot store", path, outcome.system_error);
     case WriteFailure::kOutOfMemory: return CStatus::Error(BBK_ENOMEM, "out of memory");
     case WriteFailure::kDocumentTooLarge:
       return CStatus::Error(BBK_EINVAL,

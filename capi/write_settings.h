@@ -21,9 +21,6 @@ CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_le
 // stream too large, BBK_EINTERNAL for the compressor.
 CStatus WriteError(const WriteOutcome& outcome, const std::string& path);
 
-// The system's text for an errno value.
-std::string SystemReason(int code);
-
 }  // namespace bbkconv
 
 #endif  // BBKCONV_CAPI_WRITE_SETTINGS_H_

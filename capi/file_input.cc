@@ -1,0 +1,22 @@
+#include "capi/file_input.h"
+
+#include <cerrno>
+
+namespace bbkconv {
+
+CStatus OpenInput(const char* path, File* input, int64_t* length) {
+  if (!input->OpenForReading(path)) return SystemError("cannot open", path, errno);
+  *length = input->Length();
+  if (*length < 0) return SystemError("cannot read", path, errno);
+  return CStatus::Ok();
+}
+
+CStatus ReadInput(const char* path, File* input, int64_t length, std::vector<uint8_t>* bytes) {
+  bytes->resize(static_cast<size_t>(length));
+  if (input->ReadAll(bytes->data(), bytes->size()) != bytes->size()) {
+    return SystemError("cannot read", path, errno);
+  }
+  return CStatus::Ok();
+}
+
+}  // namespace bbkconv

@@ -1,0 +1,24 @@
+// Reading a whole file for the C interface, with its error texts:
+// "cannot open PATH: REASON" and "cannot read PATH: REASON".
+#ifndef BBKCONV_CAPI_FILE_INPUT_H_
+#define BBKCONV_CAPI_FILE_INPUT_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "capi/error.h"
+#include "platform/file.h"
+
+namespace bbkconv {
+
+// Opens path for reading into *input and measures it into *length. BBK_EIO
+// when it cannot be opened or measured.
+CStatus OpenInput(const char* path, File* input, int64_t* length);
+
+// Reads the length bytes of input, opened by OpenInput, into *bytes.
+// BBK_EIO when they cannot all be read. REQUIRES: 0 <= length.
+CStatus ReadInput(const char* path, File* input, int64_t length, std::vector<uint8_t>* bytes);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_CAPI_FILE_INPUT_H_
