@@ -47,7 +47,7 @@ struct Row {
   size_t file_bytes = 0;
   size_t document_bytes = 0;
   size_t compressed_bytes = 0;
-  uint64_t pauses = 0;  // enumeration pauses the case sleeps through
+  uint64_t pauses = 0;         // enumeration pauses the case sleeps through
   const Row* floor = nullptr;  // the floor the case is measured against
 };
 
@@ -139,13 +139,14 @@ std::vector<Figures> MeasureReads(int runs, const std::function<bool(ReadOutputs
                                   const std::string& path, const StreamLocation& where,
                                   WalkTotals* totals) {
   ReadOutputs kept;
-  return Measure(runs, {{"read", [] {}, [&] {
-                           ReadOutputs out;
-                           return read_into(&out);
-                         }},
-                        {"read floor", [] {}, [&] { return ReadFloor(path, where, totals); }},
-                        {"read into kept vectors", [&] { kept.Clear(); },
-                         [&] { return read_into(&kept); }}});
+  return Measure(
+      runs, {{"read", [] {},
+              [&] {
+                ReadOutputs out;
+                return read_into(&out);
+              }},
+             {"read floor", [] {}, [&] { return ReadFloor(path, where, totals); }},
+             {"read into kept vectors", [&] { kept.Clear(); }, [&] { return read_into(&kept); }}});
 }
 
 // The rows of one read export: into new vectors (reads[0]), its floor
@@ -160,8 +161,8 @@ void AddReadRows(const std::string& name, size_t records, const std::vector<Figu
     row->compressed_bytes = where.stored;
   };
   Row& read = AddRow(name, records, reads[0]);
-  Row& floor = AddRow("  floor: zlib + bson_iter, " + name.substr(name.rfind(", ") + 2), items,
-                      reads[1]);
+  Row& floor =
+      AddRow("  floor: zlib + bson_iter, " + name.substr(name.rfind(", ") + 2), items, reads[1]);
   Row& kept = AddRow(name + ", into kept vectors", records, reads[2]);
   for (Row* row : {&read, &floor, &kept}) describe(row);
   read.pauses = kept.pauses = pauses;
@@ -176,19 +177,18 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   const std::string floor_path = dir + "/floor_full_" + std::to_string(day_count) + ".bin";
   const std::vector<BwcEventRecord> no_events;
 
-  const std::vector<Figures> writes = Measure(
-      options.runs,
-      {{"write", [&] { Remove(path); },
-        [&] {
-          return ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, path.c_str(),
-                                                &days.people, &no_events, &days.alarms, &days.obd,
-                                                nullptr, nullptr);
-        }},
-       {"write floor", [&] { Remove(floor_path); },
-        [&] {
-          return WriteFloorFile(days, StreamShape::kFullWriter, kTwoStreamHeaderArea, floor_path) >
-                 0;
-        }}});
+  const std::vector<Figures> writes =
+      Measure(options.runs, {{"write", [&] { Remove(path); },
+                              [&] {
+                                return ConvertBBKStructToBsonFile_BWC(
+                                    &info, kDate, &days.status, path.c_str(), &days.people,
+                                    &no_events, &days.alarms, &days.obd, nullptr, nullptr);
+                              }},
+                             {"write floor", [&] { Remove(floor_path); },
+                              [&] {
+                                return WriteFloorFile(days, StreamShape::kFullWriter,
+                                                      kTwoStreamHeaderArea, floor_path) > 0;
+                              }}});
   const Figures& write = writes[0];
   const Figures& write_floor = writes[1];
   StreamLocation where;
@@ -209,9 +209,9 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   const auto read_into = [&](ReadOutputs* out) {
     HeaderInfo header;
     int32_t progress = 0;
-    const bool ok = ConvertJsonFileToBBkStructEx(path.c_str(), &out->status, &progress,
-                                                 &out->people, nullptr, nullptr, &header,
-                                                 &out->alarms, &out->obd, nullptr, nullptr);
+    const bool ok =
+        ConvertJsonFileToBBkStructEx(path.c_str(), &out->status, &progress, &out->people, nullptr,
+                                     nullptr, &header, &out->alarms, &out->obd, nullptr, nullptr);
     read_records = out->total();
     return ok && out->status.size() == days.status.size() &&
            out->alarms.size() == days.alarms.size() && out->obd.size() == days.obd.size();
@@ -233,17 +233,17 @@ void BenchStatusWriter(const Options& options, const std::string& dir) {
   const std::string path = dir + "/status_1.bbk";
   const std::string floor_path = dir + "/floor_status_1.bin";
 
-  const std::vector<Figures> writes = Measure(
-      options.runs,
-      {{"status write", [&] { Remove(path); },
-        [&] {
-          return ConvertBBKStructToBsonFile(nullptr, kDate, &days.status, path.c_str(), &info);
-        }},
-       {"status write floor", [&] { Remove(floor_path); },
-        [&] {
-          return WriteFloorFile(days, StreamShape::kStatusWriter, kOneStreamHeaderArea,
-                                floor_path) > 0;
-        }}});
+  const std::vector<Figures> writes =
+      Measure(options.runs, {{"status write", [&] { Remove(path); },
+                              [&] {
+                                return ConvertBBKStructToBsonFile(nullptr, kDate, &days.status,
+                                                                  path.c_str(), &info);
+                              }},
+                             {"status write floor", [&] { Remove(floor_path); },
+                              [&] {
+                                return WriteFloorFile(days, StreamShape::kStatusWriter,
+                                                      kOneStreamHeaderArea, floor_path) > 0;
+                              }}});
   const Figures& write = writes[0];
   const Figures& write_floor = writes[1];
   StreamLocation where;
@@ -298,27 +298,27 @@ void BenchMerge(const Options& options, const std::string& dir) {
     pauses += Pauses(slice.status.size()) + Pauses(slice.obd.size()) + Pauses(slice.alarms.size());
   }
   const std::string terid = info.terminalId;
-  const std::vector<Figures> merges = Measure(
-      options.runs,
-      {{"merge", [] {},
-        [&] {
-          std::vector<StatusRecord> records;
-          std::vector<PinfoRecord> people;
-          std::vector<TimeRange> ranges;
-          std::vector<AlarmRecord> alarms;
-          std::vector<ObdRecord> obd;
-          const int32_t result = MergeJsonFileExBBkStruct(&paths, &terid, &records, &people,
-                                                          &ranges, 0, &alarms, &obd);
-          return result == 0 && records.size() == day.status.size();
-        }}});
+  const std::vector<Figures> merges =
+      Measure(options.runs, {{"merge", [] {},
+                              [&] {
+                                std::vector<StatusRecord> records;
+                                std::vector<PinfoRecord> people;
+                                std::vector<TimeRange> ranges;
+                                std::vector<AlarmRecord> alarms;
+                                std::vector<ObdRecord> obd;
+                                const int32_t result = MergeJsonFileExBBkStruct(
+                                    &paths, &terid, &records, &people, &ranges, 0, &alarms, &obd);
+                                return result == 0 && records.size() == day.status.size();
+                              }}});
   const Figures& merge = merges[0];
   Row& m = AddRow("merge MergeJsonFileExBBkStruct, 4 files of 1 day", status_in, merge);
   m.pauses = pauses;
 }
 
 void PrintRows(double pause_ms) {
-  std::printf("| case | records | wall ms | CPU ms | records/s | file MiB | document MiB | "
-              "peak MiB | pauses |\n");
+  std::printf(
+      "| case | records | wall ms | CPU ms | records/s | file MiB | document MiB | "
+      "peak MiB | pauses |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row& row : g_rows) {
     std::printf("| %s | %zu | %.1f | %.1f | %.0f | %s | %s | %s | %s |\n", row.name.c_str(),
@@ -350,8 +350,7 @@ void PrintRatios(double pause_ms) {
     const double cpu = lib.figures.cpu_ms / floor.figures.cpu_ms;
     const double unpaused = (lib.figures.wall_ms - lib.pauses * pause_ms) / floor.figures.wall_ms;
     std::printf("| %s / floor | %.2f | %.2f | %s | %s |\n", lib.name.c_str(), wall, cpu,
-                is_read ? Fixed(unpaused, 2).c_str() : "",
-                is_read ? "CPU <= 1.5" : "<= 1.2");
+                is_read ? Fixed(unpaused, 2).c_str() : "", is_read ? "CPU <= 1.5" : "<= 1.2");
   }
   for (const Row& row : g_rows) {
     if (row.name.rfind("write", 0) != 0 || row.figures.peak_mib < 0) continue;
@@ -369,8 +368,8 @@ void PrintRatios(double pause_ms) {
       if (many == nullptr) continue;
       const double per_one = one->figures.cpu_ms / one->records;
       const double per_many = many->figures.cpu_ms / many->records;
-      std::printf("| %s%d days: CPU per record / 1 day's | | %.2f | | linear: about 1 |\n",
-                  prefix, n, per_many / per_one);
+      std::printf("| %s%d days: CPU per record / 1 day's | | %.2f | | linear: about 1 |\n", prefix,
+                  n, per_many / per_one);
     }
   }
 }

@@ -12,8 +12,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMetresPerDegree = 111320.0;
 constexpr int kFirstDay = 22;  // 2026-12-22
-constexpr const char* kInputNames[9] = {"DOOR", "BRAKE", "LIGHT", "HORN", "AIRCON",
-                                        "PTO",  "REVERSE", "SEAT", "SOS"};
+constexpr const char* kInputNames[9] = {"DOOR", "BRAKE",   "LIGHT", "HORN", "AIRCON",
+                                        "PTO",  "REVERSE", "SEAT",  "SOS"};
 
 // A small deterministic generator, the same on every platform.
 class Random {
@@ -85,13 +85,13 @@ class Vehicle {
       r.inputAlarmLevel[i] = 1;
     }
     r.inputLevel[0] = in_service && speed_ < 0.5 && stopped_for_ > 5 ? 1 : 0;  // door open at stops
-    r.inputLevel[1] = acceleration_ < -1.0 ? 1 : 0;                               // braking
-    r.inputLevel[2] = in_service && (s < 8 * 3600 || s >= 17 * 3600) ? 1 : 0;     // lights
-    r.inputLevel[8] = random_->Below(20000) == 0 ? 1 : 0;                         // panic button
+    r.inputLevel[1] = acceleration_ < -1.0 ? 1 : 0;                            // braking
+    r.inputLevel[2] = in_service && (s < 8 * 3600 || s >= 17 * 3600) ? 1 : 0;  // lights
+    r.inputLevel[8] = random_->Below(20000) == 0 ? 1 : 0;                      // panic button
 
     if (ignition_ && stopped_for_ > 600) r.alarmBits |= 1u << 1;  // "acc": idling long
-    if (speed_ > 75.0) r.alarmBits |= 1u << 2;       // "speedhigh"
-    if (r.tempIn > 25.8f) r.alarmBits |= 1u << 4;    // "temphigh"
+    if (speed_ > 75.0) r.alarmBits |= 1u << 2;                    // "speedhigh"
+    if (r.tempIn > 25.8f) r.alarmBits |= 1u << 4;                 // "temphigh"
     if (random_->Below(50000) == 0) r.alarmBits |= 1u << 12;
 
     r.canValid = 1;

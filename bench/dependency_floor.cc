@@ -12,8 +12,9 @@
 namespace bbkconv_bench {
 namespace {
 
-constexpr const char* kAlarmBitNames[13] = {"sensor", "acc", "speedhigh", "speedlow", "temphigh",
-                                            "templow", "7", "8", "9", "10", "11", "12", "Ign"};
+constexpr const char* kAlarmBitNames[13] = {"sensor",  "acc", "speedhigh", "speedlow", "temphigh",
+                                            "templow", "7",   "8",         "9",        "10",
+                                            "11",      "12",  "Ign"};
 constexpr const char* kUserKeys[8] = {"user1", "user2", "user3", "user4",
                                       "user5", "user6", "user7", "user8"};
 constexpr const char* kNameKeys[9] = {"un1", "un2", "un3", "un4", "un5",
@@ -173,18 +174,10 @@ void Walk(const uint8_t* data, uint32_t size, int depth, WalkTotals* totals) {
     ++totals->elements;
     if (depth == 1) ++totals->items;
     switch (bson_iter_type(&iter)) {
-      case BSON_TYPE_DOUBLE:
-        totals->checksum += bson_iter_double(&iter);
-        break;
-      case BSON_TYPE_INT32:
-        totals->checksum += bson_iter_int32(&iter);
-        break;
-      case BSON_TYPE_INT64:
-        totals->checksum += static_cast<double>(bson_iter_int64(&iter));
-        break;
-      case BSON_TYPE_BOOL:
-        totals->checksum += bson_iter_bool(&iter) ? 1 : 0;
-        break;
+      case BSON_TYPE_DOUBLE: totals->checksum += bson_iter_double(&iter); break;
+      case BSON_TYPE_INT32: totals->checksum += bson_iter_int32(&iter); break;
+      case BSON_TYPE_INT64: totals->checksum += static_cast<double>(bson_iter_int64(&iter)); break;
+      case BSON_TYPE_BOOL: totals->checksum += bson_iter_bool(&iter) ? 1 : 0; break;
       case BSON_TYPE_UTF8: {
         uint32_t length = 0;
         const char* text = bson_iter_utf8(&iter, &length);
@@ -203,8 +196,7 @@ void Walk(const uint8_t* data, uint32_t size, int depth, WalkTotals* totals) {
         Walk(inner, length, depth + 1, totals);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

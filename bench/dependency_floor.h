@@ -55,9 +55,9 @@ size_t WriteFloorFile(const RecorderDays& days, StreamShape shape, size_t header
 
 // Where a file's main stream lies.
 struct StreamLocation {
-  size_t offset = 0;       // of the gzip member in the file
-  size_t stored = 0;       // its length
-  uint32_t decoded = 0;    // the size of the document it holds
+  size_t offset = 0;     // of the gzip member in the file
+  size_t stored = 0;     // its length
+  uint32_t decoded = 0;  // the size of the document it holds
 };
 // Reads the location of stream 0 from a file's header ("flow"); false when
 // the header cannot be read.

@@ -9,9 +9,9 @@
 namespace bbkconv_bench {
 
 struct Figures {
-  double wall_ms = 0.0;   // median
-  double cpu_ms = 0.0;    // median, this process's CPU time
-  double peak_mib = -1;   // median rise of the resident high-water mark; -1 when unknown
+  double wall_ms = 0.0;  // median
+  double cpu_ms = 0.0;   // median, this process's CPU time
+  double peak_mib = -1;  // median rise of the resident high-water mark; -1 when unknown
 };
 
 struct Case {

@@ -77,12 +77,11 @@ extern "C" BBK_API int bbk_cursor_next_obd(bbk_cursor_t* cursor, bbk_obd_t* out,
 
 extern "C" BBK_API int bbk_cursor_next_personnel(bbk_cursor_t* cursor, bbk_personnel_t* out,
                                                  bbk_error_t* error) {
-  return NextOfFamily(cursor, {BBK_RECORDS_PERSONNEL}, &RecordBatch::people,
-                      &bbkconv::ToCPersonnel, out, error);
+  return NextOfFamily(cursor, {BBK_RECORDS_PERSONNEL}, &RecordBatch::people, &bbkconv::ToCPersonnel,
+                      out, error);
 }
 
-extern "C" BBK_API int bbk_cursor_next_camera_status(bbk_cursor_t* cursor,
-                                                     bbk_camera_status_t* out,
+extern "C" BBK_API int bbk_cursor_next_camera_status(bbk_cursor_t* cursor, bbk_camera_status_t* out,
                                                      bbk_error_t* error) {
   return NextOfFamily(cursor, {BBK_RECORDS_CAMERA_STATUS}, &RecordBatch::camera,
                       &bbkconv::ToCCameraStatus, out, error);

@@ -73,8 +73,8 @@ bool CheckElements(const DocumentBytes& doc, const char* what, DocumentProblems*
 bool CheckRecordTime(const DocumentBytes& doc, int64_t offset, int32_t record,
                      DocumentProblems* problems) {
   bson_iter_t time;
-  const std::string_view text = FindField(doc, kTimeKey, &time) ? StringValue(time)
-                                                                  : std::string_view();
+  const std::string_view text =
+      FindField(doc, kTimeKey, &time) ? StringValue(time) : std::string_view();
   const std::string name = "record " + std::to_string(record);
   if (text.empty()) {
     return problems->Add(BBK_PROBLEM_RECORD_TIME, offset,
@@ -82,10 +82,10 @@ bool CheckRecordTime(const DocumentBytes& doc, int64_t offset, int32_t record,
   }
   SYSTEMTIME parsed;
   if (ParseTimeText(std::string(text).c_str(), &parsed)) return true;
-  return problems->Add(BBK_PROBLEM_RECORD_TIME, offset,
-                       name + "'s \"gpstime\" \"" + std::string(text) +
-                           "\" is no time text; readers give it time 0",
-                       record);
+  return problems->Add(
+      BBK_PROBLEM_RECORD_TIME, offset,
+      name + "'s \"gpstime\" \"" + std::string(text) + "\" is no time text; readers give it time 0",
+      record);
 }
 
 bool CheckRecords(const bson_iter_t& array, int32_t kind, bool nesting_ok,
@@ -122,10 +122,10 @@ bool CheckRecords(const bson_iter_t& array, int32_t kind, bool nesting_ok,
   }
   if (problems->ShouldEnd()) return false;
   if (!StoppedOnMalformedElement(item)) return true;
-  return problems->Add(BBK_PROBLEM_DOCUMENT_ELEMENT, problems->ErrorOffsetOf(item),
-                       "record " + std::to_string(record) +
-                           " is malformed; the records after it cannot be found",
-                       record);
+  return problems->Add(
+      BBK_PROBLEM_DOCUMENT_ELEMENT, problems->ErrorOffsetOf(item),
+      "record " + std::to_string(record) + " is malformed; the records after it cannot be found",
+      record);
 }
 
 // The document's own framing. False when its elements cannot be walked.
@@ -144,7 +144,8 @@ bool CheckFraming(const DecodedStream& decoded, DocumentProblems* problems, Docu
     return false;
   }
   if (decoded.data[declared - 1] != 0) {
-    problems->Add(BBK_PROBLEM_DOCUMENT_END, declared - 1, "the document does not end in a NUL byte");
+    problems->Add(BBK_PROBLEM_DOCUMENT_END, declared - 1,
+                  "the document does not end in a NUL byte");
     return false;
   }
   if (declared < length &&
@@ -167,10 +168,9 @@ bool CheckStreamDocument(const DecodedStream& decoded, int32_t index, int32_t ki
   // walked, never handed to it.
   uint32_t too_deep = 0;
   const bool nesting_ok = IsNestingWithinLimit(doc, &too_deep);
-  if (!nesting_ok &&
-      !problems.Add(BBK_PROBLEM_DOCUMENT_NESTING, too_deep,
-                    "the document nests deeper than " + std::to_string(kMaxNestingDepth) +
-                        " levels")) {
+  if (!nesting_ok && !problems.Add(BBK_PROBLEM_DOCUMENT_NESTING, too_deep,
+                                   "the document nests deeper than " +
+                                       std::to_string(kMaxNestingDepth) + " levels")) {
     return false;
   }
   const char* array_name = RecordArrayName(kind);
@@ -183,7 +183,8 @@ bool CheckStreamDocument(const DecodedStream& decoded, int32_t index, int32_t ki
       if (!CheckRecords(iter, kind, nesting_ok, &problems)) return false;
     } else if (nesting_ok && HoldsContainer(iter) &&
                !CheckElements(ContainerBytes(iter),
-                              (std::string("\"") + bson_iter_key(&iter) + "\"").c_str(), &problems)) {
+                              (std::string("\"") + bson_iter_key(&iter) + "\"").c_str(),
+                              &problems)) {
       return false;
     }
   }

@@ -141,7 +141,6 @@ extern "C" BBK_API int bbk_merge_files(const char* const* inputs, size_t count, 
                                        const bbk_write_options_t* options, bbk_error_t* error) {
   if (inputs == nullptr) return bbkconv::ReportNull("inputs", error);
   if (output == nullptr) return bbkconv::ReportNull("output", error);
-  return bbkconv::RunAtBoundary(error, [&] {
-    return bbkconv::MergeFiles(inputs, count, output, options);
-  });
+  return bbkconv::RunAtBoundary(
+      error, [&] { return bbkconv::MergeFiles(inputs, count, output, options); });
 }

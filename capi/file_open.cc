@@ -80,7 +80,8 @@ extern "C" BBK_API int bbk_file_open_image(const void* bytes, size_t size, int m
       return CStatus::Error(BBK_EINVAL, "size " + std::to_string(size) + " is not 1 to 2^31 - 1");
     }
     if (!bbkconv::IsImageMode(mode)) {
-      return CStatus::Error(BBK_EINVAL, "mode " + std::to_string(mode) + " is not a bbk_image_mode_t");
+      return CStatus::Error(BBK_EINVAL,
+                            "mode " + std::to_string(mode) + " is not a bbk_image_mode_t");
     }
     std::unique_ptr<bbk_file_t> handle;
     CStatus status = bbkconv::Parse(static_cast<const uint8_t*>(bytes), size, &handle);

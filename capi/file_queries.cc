@@ -50,20 +50,18 @@ void FillStreamInfo(const BlackBoxFile& file, int32_t index, bbk_stream_info_t* 
   out->decoded_size = file.directory().entry(index).decoded_size;
 }
 
-CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
-                   size_t* out_size) {
+CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes, size_t* out_size) {
   if (!IsStreamIndex(file, index)) return NoSuchStream(file, index);
   std::unique_ptr<uint8_t[]> decoded;
   int32_t length = 0;
   if (!file.ExtractStream(index, &decoded, &length)) {
     const StreamEntry& entry = file.directory().entry(index);
-    return CStatus::Error(BBK_ECORRUPT,
-                          "stream " + std::to_string(index) + " (" +
-                              std::to_string(entry.stored_size) + " bytes at offset " +
-                              std::to_string(entry.offset) +
-                              ") cannot be decoded to its declared " +
-                              std::to_string(entry.decoded_size) + " bytes",
-                          index, entry.offset);
+    return CStatus::Error(
+        BBK_ECORRUPT,
+        "stream " + std::to_string(index) + " (" + std::to_string(entry.stored_size) +
+            " bytes at offset " + std::to_string(entry.offset) +
+            ") cannot be decoded to its declared " + std::to_string(entry.decoded_size) + " bytes",
+        index, entry.offset);
   }
   uint8_t* host = CopyToHostBuffer(decoded.get(), static_cast<size_t>(length));
   if (host == nullptr) return CStatus::Error(BBK_ENOMEM, "out of memory for the stream's bytes");
@@ -106,7 +104,6 @@ extern "C" BBK_API int bbk_file_read_stream(const bbk_file_t* file, int32_t inde
   if (file == nullptr) return bbkconv::ReportNull("file", error);
   if (out_bytes == nullptr) return bbkconv::ReportNull("out_bytes", error);
   if (out_size == nullptr) return bbkconv::ReportNull("out_size", error);
-  return bbkconv::RunAtBoundary(error, [&] {
-    return bbkconv::ReadStream(file->container, index, out_bytes, out_size);
-  });
+  return bbkconv::RunAtBoundary(
+      error, [&] { return bbkconv::ReadStream(file->container, index, out_bytes, out_size); });
 }

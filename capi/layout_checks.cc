@@ -19,7 +19,8 @@ std::string Stream(int32_t index) { return "stream " + std::to_string(index); }
 std::string Bytes(int64_t count) { return std::to_string(count) + " bytes"; }
 
 bool HasUsableSizes(const DeclaredStream& s) {
-  return !IsEmptySizePair(static_cast<int32_t>(s.decoded_size), static_cast<int32_t>(s.stored_size)) &&
+  return !IsEmptySizePair(static_cast<int32_t>(s.decoded_size),
+                          static_cast<int32_t>(s.stored_size)) &&
          s.decoded_size >= 0 && s.stored_size >= 0;
 }
 
@@ -30,11 +31,10 @@ bool CheckIgnoredEntries(const Json::Value& flow, size_t taken, ValidationContex
   const std::string why = taken < static_cast<size_t>(kMaxStreams)
                               ? "the entry before it ends the directory with no \"ziptype\""
                               : "readers take at most " + std::to_string(kMaxStreams) + " entries";
-  return context->AddAt(BBK_PROBLEM_ENTRY_IGNORED, static_cast<int32_t>(first),
-                        OffsetOf(flow[first]),
-                        "\"flow\" entry " + std::to_string(first) + " and the " +
-                            std::to_string(flow.size() - first - 1) +
-                            " after it are not read: " + why);
+  return context->AddAt(
+      BBK_PROBLEM_ENTRY_IGNORED, static_cast<int32_t>(first), OffsetOf(flow[first]),
+      "\"flow\" entry " + std::to_string(first) + " and the " +
+          std::to_string(flow.size() - first - 1) + " after it are not read: " + why);
 }
 
 // Each entry's own "ziptype" against the first entry's, which readers use
@@ -46,7 +46,8 @@ bool CheckEntryStorage(const Json::Value& flow, const DeclaredLayout& layout,
     const Json::Value& entry = flow[static_cast<Json::ArrayIndex>(j)];
     if (ReadInt32(Member(entry, "ziptype"), &own) && own == layout.ziptype) continue;
     if (!context->AddAt(BBK_PROBLEM_STORAGE_TYPE, static_cast<int32_t>(j), OffsetOf(entry),
-                        Stream(static_cast<int32_t>(j)) + "'s \"ziptype\" is not the first entry's " +
+                        Stream(static_cast<int32_t>(j)) +
+                            "'s \"ziptype\" is not the first entry's " +
                             std::to_string(layout.ziptype) + ", which readers use for it")) {
       return false;
     }
@@ -60,8 +61,9 @@ bool ReadDirectoryLayout(const Json::Value& header, ValidationContext* context,
   Directory directory;
   if (!ReadDirectory(header, &layout->ziptype, &directory)) {
     const Json::Value& first = Element(flow, 0);
-    const int64_t at = first.isObject() ? OffsetOf(first) : flow.isNull() ? OffsetOf(header)
-                                                                           : OffsetOf(flow);
+    const int64_t at = first.isObject() ? OffsetOf(first)
+                       : flow.isNull()  ? OffsetOf(header)
+                                        : OffsetOf(flow);
     context->AddAt(BBK_PROBLEM_STORAGE_TYPE, first.isObject() ? 0 : -1, at,
                    "the directory \"flow\" has no first entry with an integer \"ziptype\"");
     return false;
@@ -134,10 +136,10 @@ bool CheckPositions(int64_t streams_start, size_t size, ValidationContext* conte
                                   ", inside the header, which ends at " +
                                   std::to_string(streams_start - 1));
     } else if (previous_end >= 0 && s.spos != previous_end) {
-      listed = context->AddAt(BBK_PROBLEM_ENTRY_POSITION, s.index, s.entry_offset,
-                              Stream(s.index) + " starts at " + std::to_string(s.spos) +
-                                  ", but the stream before it ends at " +
-                                  std::to_string(previous_end));
+      listed =
+          context->AddAt(BBK_PROBLEM_ENTRY_POSITION, s.index, s.entry_offset,
+                         Stream(s.index) + " starts at " + std::to_string(s.spos) +
+                             ", but the stream before it ends at " + std::to_string(previous_end));
     }
     if (!listed) return false;
     const bool sized = HasUsableSizes(s);
@@ -145,8 +147,8 @@ bool CheckPositions(int64_t streams_start, size_t size, ValidationContext* conte
         !context->AddAt(BBK_PROBLEM_STREAM_PAST_END, s.index, file_size,
                         Stream(s.index) + "'s " + Bytes(s.reach) + " from offset " +
                             std::to_string(s.spos) + " pass the end of the file at " +
-                            std::to_string(file_size) + ": " +
-                            Bytes(s.spos + s.reach - file_size) + " are missing")) {
+                            std::to_string(file_size) + ": " + Bytes(s.spos + s.reach - file_size) +
+                            " are missing")) {
       return false;
     }
     s.readable = after_header && sized && s.stored_size > 0 && FitsBuffer(s.spos, s.reach, size);
@@ -163,9 +165,9 @@ bool CheckPadding(const uint8_t* bytes, int64_t streams_start, const DeclaredLay
   const int64_t first = layout.streams.front().spos;
   for (int64_t at = streams_start; at < first; ++at) {
     if (bytes[at] == 0) continue;
-    return context->AddAt(BBK_PROBLEM_PADDING_NOT_NUL, -1, at,
-                          "byte " + std::to_string(at) +
-                              " between the header text and the first stream is not NUL");
+    return context->AddAt(
+        BBK_PROBLEM_PADDING_NOT_NUL, -1, at,
+        "byte " + std::to_string(at) + " between the header text and the first stream is not NUL");
   }
   return true;
 }
@@ -178,9 +180,9 @@ bool CheckEnd(size_t size, const DeclaredLayout& layout, ValidationContext* cont
   }
   const int64_t file_size = static_cast<int64_t>(size);
   if (layout.streams.empty() || end >= file_size) return true;
-  return context->AddAt(BBK_PROBLEM_BYTES_AFTER_STREAMS, -1, end,
-                        Bytes(file_size - end) + " follow the last stream, which ends at " +
-                            std::to_string(end));
+  return context->AddAt(
+      BBK_PROBLEM_BYTES_AFTER_STREAMS, -1, end,
+      Bytes(file_size - end) + " follow the last stream, which ends at " + std::to_string(end));
 }
 
 }  // namespace

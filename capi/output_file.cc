@@ -19,9 +19,7 @@ struct bbk_output_t {
 namespace bbkconv {
 namespace {
 
-CStatus Ended() {
-  return CStatus::Error(BBK_EINVAL, "the output was committed or has failed");
-}
+CStatus Ended() { return CStatus::Error(BBK_EINVAL, "the output was committed or has failed"); }
 
 }  // namespace
 }  // namespace bbkconv

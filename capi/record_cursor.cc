@@ -55,15 +55,16 @@ class RecordCursor::DecodeScope {
 CStatus RecordCursor::TakeOptions(const bbk_read_options_t* options) {
   if (options == nullptr) return CStatus::Ok();
   if (options->struct_size < sizeof(bbk_read_options_t)) {
-    return CStatus::Error(BBK_EINVAL, "options->struct_size is less than sizeof(bbk_read_options_t)");
+    return CStatus::Error(BBK_EINVAL,
+                          "options->struct_size is less than sizeof(bbk_read_options_t)");
   }
   if (options->time_range_count != 0 && options->time_ranges == nullptr) {
     return CStatus::Error(BBK_EINVAL, "options->time_ranges is NULL with a count");
   }
   ranges_.reserve(options->time_range_count);
   for (size_t i = 0; i < options->time_range_count; ++i) {
-    ranges_.push_back(TimeRange{options->time_ranges[i].start_time_key,
-                                options->time_ranges[i].end_time_key});
+    ranges_.push_back(
+        TimeRange{options->time_ranges[i].start_time_key, options->time_ranges[i].end_time_key});
   }
   stop_flag_ = options->stop_flag;
   progress_ = options->progress;
@@ -92,7 +93,8 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
     source_ = Source::kPersonnel;
     // A file of one stream has no personnel for the legacy reads, whatever
     // that stream's kind.
-    if (file.directory().count() > 1) stream_index_ = file.FindStream(StreamKind::kSv, std::string());
+    if (file.directory().count() > 1)
+      stream_index_ = file.FindStream(StreamKind::kSv, std::string());
     if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no personnel stream");
     return CStatus::Ok();
   }
@@ -105,9 +107,10 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
 CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
   const int64_t offset = file.directory().entry(stream_index_).offset;
   if (!IsBsonStorage(file.ziptype)) {
-    return CStatus::Error(BBK_EUNSUPPORTED,
-                          "storage type " + std::to_string(file.ziptype) + " holds no BSON documents",
-                          stream_index_, offset);
+    return CStatus::Error(
+        BBK_EUNSUPPORTED,
+        "storage type " + std::to_string(file.ziptype) + " holds no BSON documents", stream_index_,
+        offset);
   }
   if (!Extract(file, stream_index_, &stream_)) {
     return CStatus::Error(BBK_ECORRUPT,
@@ -118,10 +121,9 @@ CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
   document_ = LoadStream(stream_.view());
   const auto* own = dynamic_cast<const CMyCBson*>(document_.get());
   if (own == nullptr) {
-    return CStatus::Error(BBK_ECORRUPT,
-                          "stream " + std::to_string(stream_index_) +
-                              " does not hold a whole document",
-                          stream_index_, offset);
+    return CStatus::Error(
+        BBK_ECORRUPT, "stream " + std::to_string(stream_index_) + " does not hold a whole document",
+        stream_index_, offset);
   }
   // A stream without the array, or with one that cannot be iterated, has no
   // records, as in the legacy reads.

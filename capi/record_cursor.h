@@ -18,8 +18,8 @@
 #include "capi/error.h"
 #include "capi/record_batch.h"
 #include "container/black_box_file.h"
-#include "reading/decode_contexts.h"
 #include "document/element_stepper.h"
+#include "reading/decode_contexts.h"
 #include "reading/read_steps.h"
 
 namespace bbkconv {

@@ -45,8 +45,7 @@ bool ListGzipFindings(const GzipInspection& found, const DeclaredStream& stream,
                       uint64_t member_length, ValidationContext* context) {
   const std::string name = Stream(stream.index);
   switch (found.finding) {
-    case GzipFinding::kOutOfMemory:
-      throw std::bad_alloc();
+    case GzipFinding::kOutOfMemory: throw std::bad_alloc();
     case GzipFinding::kLongerThanOutput:
       context->AddAt(BBK_PROBLEM_DECODED_SIZE, stream.index, stream.entry_offset,
                      name + "'s member decodes to more than its \"bsize\" " +
@@ -54,11 +53,10 @@ bool ListGzipFindings(const GzipInspection& found, const DeclaredStream& stream,
       return true;
     case GzipFinding::kWhole:
       if (found.offset < member_length &&
-          !context->AddAt(BBK_PROBLEM_GZIP_TRAILING, stream.index,
-                          FileOffsetOf(stream, base64, found.offset),
-                          name + "'s member ends " + std::to_string(member_length - found.offset) +
-                              " bytes before its stored bytes do" +
-                              InMember(base64, found.offset))) {
+          !context->AddAt(
+              BBK_PROBLEM_GZIP_TRAILING, stream.index, FileOffsetOf(stream, base64, found.offset),
+              name + "'s member ends " + std::to_string(member_length - found.offset) +
+                  " bytes before its stored bytes do" + InMember(base64, found.offset))) {
         return false;
       }
       if (found.decoded_length != stream.decoded_size) {
@@ -67,8 +65,7 @@ bool ListGzipFindings(const GzipInspection& found, const DeclaredStream& stream,
                            " bytes, its \"bsize\" says " + std::to_string(stream.decoded_size));
       }
       return true;
-    default:
-      break;
+    default: break;
   }
   context->AddAt(GzipProblemCode(found.finding), stream.index,
                  FileOffsetOf(stream, base64, found.offset),

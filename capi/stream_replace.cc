@@ -43,17 +43,15 @@ CStatus CheckArguments(int32_t kind, const std::string& camera_id, const uint8_t
                                           " is not a status, personnel or camera stream");
   }
   if (IsCameraKind(kind) == camera_id.empty()) {
-    return CStatus::Error(BBK_EINVAL, IsCameraKind(kind)
-                                          ? "a camera stream needs a camera_id"
-                                          : "only a camera stream has a camera_id");
+    return CStatus::Error(BBK_EINVAL, IsCameraKind(kind) ? "a camera stream needs a camera_id"
+                                                         : "only a camera stream has a camera_id");
   }
   if (!IsWholeDocument(bytes, size)) {
-    return CStatus::Error(BBK_EINVAL, "the " + std::to_string(size) +
-                                          " bytes are not one whole BSON document");
+    return CStatus::Error(BBK_EINVAL,
+                          "the " + std::to_string(size) + " bytes are not one whole BSON document");
   }
   return CStatus::Ok();
 }
-
 
 bool HasStream(const BlackBoxFile& file, int32_t kind, const std::string& camera_id) {
   for (const StreamEntry& entry : file.directory().entries()) {
@@ -89,8 +87,7 @@ struct StoredStream {
   uint32_t length = 0;
 };
 
-CStatus StoreAs(int32_t ziptype, int level, const uint8_t* bytes, size_t size,
-                StoredStream* out) {
+CStatus StoreAs(int32_t ziptype, int level, const uint8_t* bytes, size_t size, StoredStream* out) {
   out->bytes = bytes;
   out->length = static_cast<uint32_t>(size);
   if (ziptype != kStorageGzipBson) return CStatus::Ok();
@@ -123,9 +120,10 @@ CStatus ReplaceStream(const char* path, int32_t kind, const std::string& camera_
   file.KeepOwnHeaderTexts();
   // Both lengths are at most the largest stream document's, below 2^31.
   if (!file.MergeStreamIntoFile(stored.bytes, static_cast<int32_t>(stored.length),
-                                static_cast<int32_t>(size), path, static_cast<StreamKind>(kind), camera_id)) {
-    return CStatus::Error(BBK_EIO, std::string("cannot replace a stream of ") + path + ": " +
-                                       SystemReason(errno));
+                                static_cast<int32_t>(size), path, static_cast<StreamKind>(kind),
+                                camera_id)) {
+    return CStatus::Error(
+        BBK_EIO, std::string("cannot replace a stream of ") + path + ": " + SystemReason(errno));
   }
   return CStatus::Ok();
 }

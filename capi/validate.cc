@@ -54,9 +54,9 @@ CStatus ReadWhole(const char* path, std::vector<uint8_t>* bytes, ValidationConte
   if (status.code != BBK_OK) return status;
   *too_large = static_cast<uint64_t>(length) > kMaxFileSize;
   if (*too_large) {
-    context->AddAt(BBK_PROBLEM_FILE_TOO_LARGE, -1, static_cast<int64_t>(kMaxFileSize),
-                   "the file holds " + std::to_string(length) +
-                       " bytes, more than a black-box file can");
+    context->AddAt(
+        BBK_PROBLEM_FILE_TOO_LARGE, -1, static_cast<int64_t>(kMaxFileSize),
+        "the file holds " + std::to_string(length) + " bytes, more than a black-box file can");
     return CStatus::Ok();
   }
   return ReadInput(path, &input, length, bytes);
@@ -150,8 +150,8 @@ extern "C" BBK_API int bbk_validate_file(const char* path, const bbk_validate_op
 }
 
 extern "C" BBK_API int bbk_validate_image(const void* bytes, size_t size,
-                                          const bbk_validate_options_t* options,
-                                          bbk_report_t** out, bbk_error_t* error) {
+                                          const bbk_validate_options_t* options, bbk_report_t** out,
+                                          bbk_error_t* error) {
   if (bytes == nullptr) return bbkconv::ReportNull("bytes", error);
   if (out == nullptr) return bbkconv::ReportNull("out", error);
   return bbkconv::RunAtBoundary(error, [&] {

@@ -25,8 +25,7 @@ CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_le
                                           " is not -1 to 9");
   }
   if (options->compressor != kZlibCompressor) {
-    return CStatus::Error(BBK_EINVAL, "options->compressor " +
-                                          std::to_string(options->compressor) +
+    return CStatus::Error(BBK_EINVAL, "options->compressor " + std::to_string(options->compressor) +
                                           " is reserved; only 0 (zlib) is known");
   }
   *compression_level = options->compression_level;
@@ -35,10 +34,8 @@ CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_le
 
 CStatus WriteError(const WriteOutcome& outcome, const std::string& path) {
   switch (outcome.failure) {
-    case WriteFailure::kOpenOutput:
-      return SystemError("cannot create", path, outcome.system_error);
-    case WriteFailure::kStore:
-      return SystemError("cannot store", path, outcome.system_error);
+    case WriteFailure::kOpenOutput: return SystemError("cannot create", path, outcome.system_error);
+    case WriteFailure::kStore: return SystemError("cannot store", path, outcome.system_error);
     case WriteFailure::kOutOfMemory: return CStatus::Error(BBK_ENOMEM, "out of memory");
     case WriteFailure::kDocumentTooLarge:
       return CStatus::Error(BBK_EINVAL,

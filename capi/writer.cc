@@ -77,7 +77,7 @@ CStatus FileWriter::Finish() {
   if (finished_) return AlreadyFinished();
   finished_ = true;
   const WriterRecords& r = records_;
-  const BusFileRecords records{&r.status, &r.people, &r.events, &r.alarms,
+  const BusFileRecords records{&r.status, &r.people,  &r.events, &r.alarms,
                                &r.obd,    &r.transit, &r.car};
   const BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_level_};
   WriteOutcome outcome;
@@ -94,14 +94,12 @@ using bbkconv::CStatus;
 namespace {
 
 template <typename CRecord, typename Record>
-int AddRecord(bbk_writer_t* writer, const CRecord* record,
-              void (*convert)(const CRecord&, Record*),
+int AddRecord(bbk_writer_t* writer, const CRecord* record, void (*convert)(const CRecord&, Record*),
               std::vector<Record> bbkconv::WriterRecords::*family, bbk_error_t* error) {
   if (writer == nullptr) return bbkconv::ReportNull("writer", error);
   if (record == nullptr) return bbkconv::ReportNull("record", error);
-  return bbkconv::RunAtBoundary(error, [&] {
-    return writer->writer.Add(*record, convert, family);
-  });
+  return bbkconv::RunAtBoundary(error,
+                                [&] { return writer->writer.Add(*record, convert, family); });
 }
 
 }  // namespace
@@ -118,8 +116,7 @@ extern "C" BBK_API int bbk_writer_open(const char* path, const bbk_write_options
   });
 }
 
-extern "C" BBK_API int bbk_writer_set_header(bbk_writer_t* writer,
-                                             const bbk_write_header_t* header,
+extern "C" BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_write_header_t* header,
                                              bbk_error_t* error) {
   if (writer == nullptr) return bbkconv::ReportNull("writer", error);
   if (header == nullptr) return bbkconv::ReportNull("header", error);
@@ -136,8 +133,7 @@ extern "C" BBK_API int bbk_writer_add_alarm(bbk_writer_t* writer, const bbk_alar
   return AddRecord(writer, record, bbkconv::FromCAlarm, &bbkconv::WriterRecords::alarms, error);
 }
 
-extern "C" BBK_API int bbk_writer_add_transit(bbk_writer_t* writer,
-                                              const bbk_transit_bus_t* record,
+extern "C" BBK_API int bbk_writer_add_transit(bbk_writer_t* writer, const bbk_transit_bus_t* record,
                                               bbk_error_t* error) {
   return AddRecord(writer, record, bbkconv::FromCTransitBus, &bbkconv::WriterRecords::transit,
                    error);
@@ -153,8 +149,7 @@ extern "C" BBK_API int bbk_writer_add_obd(bbk_writer_t* writer, const bbk_obd_t*
   return AddRecord(writer, record, bbkconv::FromCObd, &bbkconv::WriterRecords::obd, error);
 }
 
-extern "C" BBK_API int bbk_writer_add_personnel(bbk_writer_t* writer,
-                                                const bbk_personnel_t* record,
+extern "C" BBK_API int bbk_writer_add_personnel(bbk_writer_t* writer, const bbk_personnel_t* record,
                                                 bbk_error_t* error) {
   return AddRecord(writer, record, bbkconv::FromCPersonnel, &bbkconv::WriterRecords::people, error);
 }

@@ -53,7 +53,6 @@ class FileWriter {
   // Writes the file once; the codes of bbk_writer_finish.
   CStatus Finish();
 
-
  private:
   static CStatus AlreadyFinished();
 

@@ -30,8 +30,8 @@ class BlackBoxFile {
 
   // Header fields. Writers fill them before opening; readers fill them from
   // the header they load. Texts are byte strings, passed through unchanged.
-  int32_t st = 0;  // time key at which the data begins; 0 when unset
-  int32_t et = 0;  // time key at which the data ends; 0 when unset
+  int32_t st = 0;       // time key at which the data begins; 0 when unset
+  int32_t et = 0;       // time key at which the data ends; 0 when unset
   std::string version;  // the header's "version"; see format_version()
   std::string terid, cmp, lce, dbv, dmcu;
   std::array<std::string, kInputCount> io;
@@ -67,8 +67,8 @@ class BlackBoxFile {
                     const std::string& bwc_id);
   // Writes a file with a BBK stream (kind 1) and an SV stream (kind 2).
   // REQUIRES: OpenForWrite succeeded and the version is 1.0.1 or 1.0.2.
-  bool FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t size1,
-                  const uint8_t* stream2, uint32_t length2, uint32_t size2);
+  bool FinishPair(const uint8_t* stream1, uint32_t length1, uint32_t size1, const uint8_t* stream2,
+                  uint32_t length2, uint32_t size2);
   // Replaces path with the streams of the file loaded for appending and one
   // new stream after them, stored before returning. REQUIRES: the buffer
   // and the directory hold that file (the path may be the same

@@ -43,7 +43,8 @@ HeaderLayout LayOutDirectoryHeader(Json::Value* header, std::vector<StreamPiece>
   }
 }
 
-bool WriteContainer(File* file, const HeaderLayout& layout, const std::vector<StreamPiece>& pieces) {
+bool WriteContainer(File* file, const HeaderLayout& layout,
+                    const std::vector<StreamPiece>& pieces) {
   return WriteHeaderText(file, layout) && WriteAfterHeaderText(file, layout, pieces);
 }
 

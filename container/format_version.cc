@@ -21,9 +21,7 @@ bool FormatVersion::HasDeviceFields() const {
 
 bool FormatVersion::HasCameraIds() const { return known_ == Known::k110; }
 
-bool FormatVersion::IsAppendable() const {
-  return known_ == Known::k101 || known_ == Known::k102;
-}
+bool FormatVersion::IsAppendable() const { return known_ == Known::k101 || known_ == Known::k102; }
 
 bool FormatVersion::HasStatusForm102() const { return known_ == Known::k102; }
 

@@ -31,8 +31,8 @@ constexpr uint32_t kLengthWordOffset = 4;  // within the trailer
 class Deflater {
  public:
   explicit Deflater(int level) {
-    init_result_ = deflateInit2(&stream_, level, Z_DEFLATED, kGzipWindowBits,
-                                kMemoryLevel, Z_DEFAULT_STRATEGY);
+    init_result_ = deflateInit2(&stream_, level, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
+                                Z_DEFAULT_STRATEGY);
     initialised_ = init_result_ == Z_OK;
   }
   ~Deflater() {

@@ -82,11 +82,8 @@ bool ReadInt32(const Json::Value& value, int32_t* out) {
       }
       *out = static_cast<int32_t>(value.asUInt64());
       return true;
-    case Json::booleanValue:
-      *out = value.asBool() ? 1 : 0;
-      return true;
-    default:
-      return false;
+    case Json::booleanValue: *out = value.asBool() ? 1 : 0; return true;
+    default: return false;
   }
 }
 

@@ -24,22 +24,14 @@ constexpr uint32_t kSingleStep = 0x80000004;
 
 ExceptionCodeName NameFloatingPointSignal(int signal_code) {
   switch (signal_code) {
-    case FPE_INTOVF:
-      return {kIntOverflow, "INT_OVERFLOW"};
-    case FPE_FLTDIV:
-      return {kFltDivideByZero, "FLT_DIVIDE_BY_ZERO"};
-    case FPE_FLTOVF:
-      return {kFltOverflow, "FLT_OVERFLOW"};
-    case FPE_FLTUND:
-      return {kFltUnderflow, "FLT_UNDERFLOW"};
-    case FPE_FLTRES:
-      return {kFltInexactResult, "FLT_INEXACT_RESULT"};
-    case FPE_FLTINV:
-      return {kFltInvalidOperation, "FLT_INVALID_OPERATION"};
-    case FPE_FLTSUB:
-      return {kArrayBoundsExceeded, "ARRAY_BOUNDS_EXCEEDED"};
-    default:
-      return {kIntDivideByZero, "INT_DIVIDE_BY_ZERO"};
+    case FPE_INTOVF: return {kIntOverflow, "INT_OVERFLOW"};
+    case FPE_FLTDIV: return {kFltDivideByZero, "FLT_DIVIDE_BY_ZERO"};
+    case FPE_FLTOVF: return {kFltOverflow, "FLT_OVERFLOW"};
+    case FPE_FLTUND: return {kFltUnderflow, "FLT_UNDERFLOW"};
+    case FPE_FLTRES: return {kFltInexactResult, "FLT_INEXACT_RESULT"};
+    case FPE_FLTINV: return {kFltInvalidOperation, "FLT_INVALID_OPERATION"};
+    case FPE_FLTSUB: return {kArrayBoundsExceeded, "ARRAY_BOUNDS_EXCEEDED"};
+    default: return {kIntDivideByZero, "INT_DIVIDE_BY_ZERO"};
   }
 }
 
@@ -114,10 +106,8 @@ ExceptionCodeName NameFatalSignal(int signal_number, int signal_code, bool stack
     case SIGSEGV:
       if (stack_overflow) return {kStackOverflow, "STACK_OVERFLOW"};
       return {kAccessViolation, "ACCESS_VIOLATION"};
-    case SIGBUS:
-      return {kAccessViolation, "ACCESS_VIOLATION"};
-    case SIGFPE:
-      return NameFloatingPointSignal(signal_code);
+    case SIGBUS: return {kAccessViolation, "ACCESS_VIOLATION"};
+    case SIGFPE: return NameFloatingPointSignal(signal_code);
     case SIGILL:
       if (signal_code == ILL_PRVOPC) return {kPrivInstruction, "PRIV_INSTRUCTION"};
       return {kIllegalInstruction, "ILLEGAL_INSTRUCTION"};
@@ -125,8 +115,7 @@ ExceptionCodeName NameFatalSignal(int signal_number, int signal_code, bool stack
       if (signal_code == TRAP_TRACE) return {kSingleStep, "SINGLE_STEP"};
       return {kBreakpoint, "BREAKPOINT"};
     case SIGABRT:
-    default:
-      return {static_cast<uint32_t>(signal_number), "SIGABRT"};
+    default: return {static_cast<uint32_t>(signal_number), "SIGABRT"};
   }
 }
 

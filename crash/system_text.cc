@@ -15,16 +15,11 @@ constexpr uint64_t kBytesPerMegabyte = 1048576;
 // The level piece for x86 families, as the processor level is named there.
 std::string LevelPiece(unsigned long level) {
   switch (level) {
-    case 3:
-      return "Level: 80386, ";
-    case 4:
-      return "Level: 80486, ";
-    case 5:
-      return "Level: Pentium, ";
-    case 6:
-      return "Level: Pentium II/Pro, ";
-    default:
-      return "Level: Unknown " + std::to_string(level) + ", ";
+    case 3: return "Level: 80386, ";
+    case 4: return "Level: 80486, ";
+    case 5: return "Level: Pentium, ";
+    case 6: return "Level: Pentium II/Pro, ";
+    default: return "Level: Unknown " + std::to_string(level) + ", ";
   }
 }
 

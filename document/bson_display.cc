@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "document/owned_bson.h"
 #include "document/bson_document.h"
+#include "document/owned_bson.h"
 
 namespace bbkconv {
 namespace {

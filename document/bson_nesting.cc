@@ -137,36 +137,22 @@ Value ReadValue(const BoundedReader& bytes, uint8_t type, uint32_t at, uint32_t 
     case BSON_TYPE_UNDEFINED:
     case BSON_TYPE_NULL:
     case BSON_TYPE_MAXKEY:
-    case BSON_TYPE_MINKEY:
-      read = bytes.PastFixed(at, bound, 0, next);
-      break;
+    case BSON_TYPE_MINKEY: read = bytes.PastFixed(at, bound, 0, next); break;
     case BSON_TYPE_BOOL:
       // libbson refuses a boolean other than 0x00 or 0x01.
       read = bytes.PastFixed(at, bound, 1, next) && bytes.At(at) <= 1;
       break;
-    case BSON_TYPE_INT32:
-      read = bytes.PastFixed(at, bound, 4, next);
-      break;
+    case BSON_TYPE_INT32: read = bytes.PastFixed(at, bound, 4, next); break;
     case BSON_TYPE_DOUBLE:
     case BSON_TYPE_DATE_TIME:
     case BSON_TYPE_TIMESTAMP:
-    case BSON_TYPE_INT64:
-      read = bytes.PastFixed(at, bound, 8, next);
-      break;
-    case BSON_TYPE_OID:
-      read = bytes.PastFixed(at, bound, kOidSize, next);
-      break;
-    case BSON_TYPE_DECIMAL128:
-      read = bytes.PastFixed(at, bound, 16, next);
-      break;
+    case BSON_TYPE_INT64: read = bytes.PastFixed(at, bound, 8, next); break;
+    case BSON_TYPE_OID: read = bytes.PastFixed(at, bound, kOidSize, next); break;
+    case BSON_TYPE_DECIMAL128: read = bytes.PastFixed(at, bound, 16, next); break;
     case BSON_TYPE_UTF8:
     case BSON_TYPE_CODE:
-    case BSON_TYPE_SYMBOL:
-      read = bytes.PastString(at, bound, next);
-      break;
-    case BSON_TYPE_BINARY:
-      read = PastBinary(bytes, at, bound, next);
-      break;
+    case BSON_TYPE_SYMBOL: read = bytes.PastString(at, bound, next); break;
+    case BSON_TYPE_BINARY: read = PastBinary(bytes, at, bound, next); break;
     case BSON_TYPE_DBPOINTER:
       read = bytes.PastString(at, bound, next) && bytes.PastFixed(*next, bound, kOidSize, next);
       break;
@@ -174,12 +160,9 @@ Value ReadValue(const BoundedReader& bytes, uint8_t type, uint32_t at, uint32_t 
       read = bytes.PastText(at, bound, next) && bytes.PastText(*next, bound, next);
       break;
     case BSON_TYPE_DOCUMENT:
-    case BSON_TYPE_ARRAY:
-      return ReadContainer(bytes, at, bound, next, child);
-    case BSON_TYPE_CODEWSCOPE:
-      return ReadCodeWithScope(bytes, at, bound, next, child);
-    default:
-      break;
+    case BSON_TYPE_ARRAY: return ReadContainer(bytes, at, bound, next, child);
+    case BSON_TYPE_CODEWSCOPE: return ReadCodeWithScope(bytes, at, bound, next, child);
+    default: break;
   }
   return read ? Value::kSkipped : Value::kUnreadable;
 }

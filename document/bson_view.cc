@@ -20,28 +20,16 @@ uint32_t ValueSize(const bson_iter_t& element) {
     case BSON_TYPE_DOUBLE:
     case BSON_TYPE_INT64:
     case BSON_TYPE_DATE_TIME:
-    case BSON_TYPE_TIMESTAMP:
-      return 8;
-    case BSON_TYPE_INT32:
-      return 4;
-    case BSON_TYPE_BOOL:
-      return 1;
-    case BSON_TYPE_OID:
-      return 12;
-    case BSON_TYPE_DECIMAL128:
-      return 16;
-    case BSON_TYPE_UTF8:
-      bson_iter_utf8(&element, &length);
-      return StringValueSize(length);
-    case BSON_TYPE_CODE:
-      bson_iter_code(&element, &length);
-      return StringValueSize(length);
-    case BSON_TYPE_SYMBOL:
-      bson_iter_symbol(&element, &length);
-      return StringValueSize(length);
+    case BSON_TYPE_TIMESTAMP: return 8;
+    case BSON_TYPE_INT32: return 4;
+    case BSON_TYPE_BOOL: return 1;
+    case BSON_TYPE_OID: return 12;
+    case BSON_TYPE_DECIMAL128: return 16;
+    case BSON_TYPE_UTF8: bson_iter_utf8(&element, &length); return StringValueSize(length);
+    case BSON_TYPE_CODE: bson_iter_code(&element, &length); return StringValueSize(length);
+    case BSON_TYPE_SYMBOL: bson_iter_symbol(&element, &length); return StringValueSize(length);
     case BSON_TYPE_DOCUMENT:
-    case BSON_TYPE_ARRAY:
-      return ContainerBytes(element).size;
+    case BSON_TYPE_ARRAY: return ContainerBytes(element).size;
     case BSON_TYPE_BINARY: {
       bson_subtype_t subtype;
       const uint8_t* bytes = nullptr;
@@ -156,9 +144,7 @@ double NumberAsDouble(const bson_iter_t& element) {
   return NumberAsDouble(ReadElementValue(element));
 }
 
-std::string_view StringValue(const bson_iter_t& element) {
-  return ReadElementValue(element).text;
-}
+std::string_view StringValue(const bson_iter_t& element) { return ReadElementValue(element).text; }
 
 uint32_t ElementSize(const bson_iter_t& element) {
   return 1 + bson_iter_key_len(&element) + 1 + ValueSize(element);

@@ -105,15 +105,9 @@ struct ElementValue {
 inline void ReadElementValue(const bson_iter_t& element, ElementValue* value) {
   value->type = bson_iter_type_unsafe(&element);
   switch (value->type) {
-    case BSON_TYPE_DOUBLE:
-      value->real = bson_iter_double_unsafe(&element);
-      break;
-    case BSON_TYPE_INT32:
-      value->integer = bson_iter_int32_unsafe(&element);
-      break;
-    case BSON_TYPE_INT64:
-      value->integer = bson_iter_int64_unsafe(&element);
-      break;
+    case BSON_TYPE_DOUBLE: value->real = bson_iter_double_unsafe(&element); break;
+    case BSON_TYPE_INT32: value->integer = bson_iter_int32_unsafe(&element); break;
+    case BSON_TYPE_INT64: value->integer = bson_iter_int64_unsafe(&element); break;
     case BSON_TYPE_UTF8: {
       size_t length = 0;
       const char* text = bson_iter_utf8_unsafe(&element, &length);
@@ -121,11 +115,8 @@ inline void ReadElementValue(const bson_iter_t& element, ElementValue* value) {
       break;
     }
     case BSON_TYPE_DOCUMENT:
-    case BSON_TYPE_ARRAY:
-      value->container = ContainerBytes(element);
-      break;
-    default:
-      break;
+    case BSON_TYPE_ARRAY: value->container = ContainerBytes(element); break;
+    default: break;
   }
 }
 inline ElementValue ReadElementValue(const bson_iter_t& element) {
@@ -150,19 +141,15 @@ inline int32_t NumberAsInt32(const ElementValue& value) {
     case BSON_TYPE_INT64:
       // A 32-bit integer unchanged, a 64-bit one's low 32 bits.
       return static_cast<int32_t>(static_cast<uint32_t>(value.integer));
-    default:
-      return 0;
+    default: return 0;
   }
 }
 inline double NumberAsDouble(const ElementValue& value) {
   switch (value.type) {
-    case BSON_TYPE_DOUBLE:
-      return value.real;
+    case BSON_TYPE_DOUBLE: return value.real;
     case BSON_TYPE_INT32:
-    case BSON_TYPE_INT64:
-      return static_cast<double>(value.integer);
-    default:
-      return 0.0;
+    case BSON_TYPE_INT64: return static_cast<double>(value.integer);
+    default: return 0.0;
   }
 }
 inline std::string_view StringValue(const ElementValue& value) { return value.text; }

@@ -105,8 +105,7 @@ class DocumentBuffer {
   bool Grow(size_t needed);
   bool Begin(uint8_t type, std::string_view key);
   bool BeginUnderNextKey(uint8_t type);
-  bool PutWithHeader(uint8_t type, std::string_view key, const uint8_t* body,
-                     size_t body_length);
+  bool PutWithHeader(uint8_t type, std::string_view key, const uint8_t* body, size_t body_length);
   bool PutDocumentOf(uint8_t type, std::string_view key, const DocumentBuffer& other);
   // The header of one element: type, key, NUL. REQUIRES: room reserved.
   void PutHeader(uint8_t type, std::string_view key);

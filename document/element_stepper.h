@@ -19,8 +19,8 @@ class ElementStepper {
   // cannot be iterated. REQUIRES: source's bytes outlive the stepper.
   bool Begin(const DocumentBytes& source) {
     source_ = source;
-    begun_ = IsValidDeclaredSize(static_cast<int32_t>(source.size)) &&
-             BeginElements(source, &iter_);
+    begun_ =
+        IsValidDeclaredSize(static_cast<int32_t>(source.size)) && BeginElements(source, &iter_);
     return begun_;
   }
 

@@ -52,7 +52,7 @@ class FieldIndex {
 
   DocumentBytes doc_;
   bool built_ = false;
-  bool scans_ = false;  // more than kCapacity elements
+  bool scans_ = false;         // more than kCapacity elements
   bool dotted_names_ = false;  // some indexed name holds a '.'
   size_t count_ = 0;
   uint8_t slots_[kSlots];  // entry number + 1; 0 is an empty slot
@@ -89,8 +89,8 @@ class FieldLookup {
   const FieldIndex& IndexOf(const DocumentBytes& doc);
   // The container that the head (the part of a dotted path before a '.')
   // names in doc; false when it names none or an empty one.
-  bool FindHead(const DocumentBytes& doc, const FieldIndex& index, const char* head,
-                size_t length, DocumentBytes* container);
+  bool FindHead(const DocumentBytes& doc, const FieldIndex& index, const char* head, size_t length,
+                DocumentBytes* container);
 
   FieldIndex own_;
   FieldIndex other_;

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "platform/debug_output.h"
-#include "platform/pause.h"
 #include "document/bson_display.h"
 #include "document/bson_nesting.h"
 #include "document/element_stepper.h"
 #include "document/enumeration_pacer.h"
 #include "document/json_document.h"
+#include "platform/debug_output.h"
+#include "platform/pause.h"
 
 namespace bbkconv {
 namespace {
@@ -94,8 +94,8 @@ double CMyCBson::GetDouble(const char* name) const {
 
 CBson* CMyCBson::GetObject(const char* name) const {
   bson_iter_t found;
-  if (mode_ != Mode::kDocument || name == nullptr ||
-      !lookup_.FindDotted(document_, name, &found) || !HoldsContainer(found)) {
+  if (mode_ != Mode::kDocument || name == nullptr || !lookup_.FindDotted(document_, name, &found) ||
+      !HoldsContainer(found)) {
     return nullptr;
   }
   return new (std::nothrow) CMyCBson(ContainerBytes(found), owner_);

@@ -67,9 +67,7 @@ class CMyCBson final : public CBson {
 
   // The document of document mode, null in the other modes. The bytes stay
   // valid as long as the accessor does.
-  const DocumentBytes* Document() const {
-    return mode_ == Mode::kDocument ? &document_ : nullptr;
-  }
+  const DocumentBytes* Document() const { return mode_ == Mode::kDocument ? &document_ : nullptr; }
 
  private:
   enum class Mode { kArray, kDocument, kElement };

@@ -55,8 +55,8 @@ Summary Summarise(OpenCursor open, TimeOf time_of, SpeedOf speed_of) {
 
 void PrintStreams(const bbk::File& file) {
   const bbk_header_t header = file.header();
-  std::printf("version %s, terminal %s, %d stream(s)\n", header.format_version,
-              header.terminal_id, static_cast<int>(header.stream_count));
+  std::printf("version %s, terminal %s, %d stream(s)\n", header.format_version, header.terminal_id,
+              static_cast<int>(header.stream_count));
   int index = 0;
   for (const bbk_stream_info_t& stream : file.streams()) {
     std::printf("stream %d: kind %d, camera \"%s\", offset %lld, %lld bytes stored, %lld decoded\n",
@@ -77,8 +77,7 @@ void PrintFamilies(const bbk::File& file) {
   Summarise([&] { return file.transit_bus(); }, [](const bbk_transit_bus_t& t) { return t.time; },
             no_speed)
       .Print("transit bus", false);
-  Summarise([&] { return file.car_bus(); }, [](const bbk_car_bus_t& c) { return c.time; },
-            no_speed)
+  Summarise([&] { return file.car_bus(); }, [](const bbk_car_bus_t& c) { return c.time; }, no_speed)
       .Print("car bus", false);
   Summarise([&] { return file.obd(); }, [](const bbk_obd_t& o) { return o.time; }, no_speed)
       .Print("obd", false);

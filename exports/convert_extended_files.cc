@@ -86,9 +86,8 @@ BBKCONV_API bool ConvertBBKStructToBsonFileEx(const char* terid, const char* dat
                                               const std::vector<StatusRecord>* records,
                                               const char* path, std::vector<PinfoRecord>* people) {
   if (path == nullptr || records == nullptr || people == nullptr) return false;
-  return bbkconv::GuardExport(false, [&] {
-    return bbkconv::WriteEx(terid, date, *records, path, people);
-  });
+  return bbkconv::GuardExport(
+      false, [&] { return bbkconv::WriteEx(terid, date, *records, path, people); });
 }
 
 BBKCONV_API bool ConvertBBKStructToBsonFileEx1(const HeaderInfo* info, const char* date,

@@ -39,7 +39,6 @@ BBKCONV_API bool ConvertBBKStructToBsonFile(const char* terid, const char* date,
                                             const std::vector<StatusRecord>* records,
                                             const char* path, const HeaderInfo* info) {
   if (path == nullptr || records == nullptr) return false;
-  return bbkconv::GuardExport(false, [&] {
-    return bbkconv::WriteStatusFile(terid, date, *records, path, info);
-  });
+  return bbkconv::GuardExport(
+      false, [&] { return bbkconv::WriteStatusFile(terid, date, *records, path, info); });
 }

@@ -220,8 +220,7 @@ BBKCONV_API int32_t getJsonFileBWCinfo(const char* path, BwcIdList* list) {
   return GuardExport(bbkconv::kNotListed, [&] { return bbkconv::QueryBwcIds(path, list); });
 }
 
-BBKCONV_API int32_t getJsonFileBuffBWCinfo(const uint8_t* bytes, int32_t length,
-                                           BwcIdList* list) {
+BBKCONV_API int32_t getJsonFileBuffBWCinfo(const uint8_t* bytes, int32_t length, BwcIdList* list) {
   if (bytes == nullptr || list == nullptr) return bbkconv::kNotListed;
   return GuardExport(bbkconv::kNotListed,
                      [&] { return bbkconv::QueryBufferBwcIds(bytes, length, list); });

@@ -164,6 +164,5 @@ BBKCONV_API bool ConvertJsonBuffToBlackBoxStruct(const char* json, int32_t lengt
     return false;
   }
   std::vector<PinfoRecord>* records = *out;
-  return bbkconv::GuardExport(false,
-                              [&] { return bbkconv::ReadPinfoJson(json, length, records); });
+  return bbkconv::GuardExport(false, [&] { return bbkconv::ReadPinfoJson(json, length, records); });
 }

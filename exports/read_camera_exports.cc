@@ -119,7 +119,8 @@ bool ReadAllCameras(const uint8_t* bytes, int32_t length, std::vector<CompactSta
     ExtractedStream stream;
     if (Extract(file, j, &stream)) {
       result = DecodeCompactStream(
-          stream.view(), Outputs(&status[camera], &events[camera], &alarms[camera], progress), stop);
+          stream.view(), Outputs(&status[camera], &events[camera], &alarms[camera], progress),
+          stop);
     }
     ++camera;
   }
@@ -141,17 +142,15 @@ BBKCONV_API bool ConvertJsonFileToBwcStruct(const char* path,
   if (path == nullptr || status == nullptr || events == nullptr || alarms == nullptr) return false;
   const char* id = bwc_id != nullptr ? bwc_id : "";
   return GuardExport(false, [&] {
-    return bbkconv::ReadCameraFile(path, id, Outputs(status, events, alarms, progress), stop, ranges);
+    return bbkconv::ReadCameraFile(path, id, Outputs(status, events, alarms, progress), stop,
+                                   ranges);
   });
 }
 
-BBKCONV_API bool ConvertJsonFileBuffToBwcStruct(const uint8_t* file, int32_t length,
-                                                std::vector<CompactStatusRecord>* status,
-                                                std::vector<BwcEventRecord>* events,
-                                                std::vector<AlarmRecord>* alarms,
-                                                const char* bwc_id, int32_t* progress,
-                                                const uint8_t* stop,
-                                                const std::vector<TimeRange>* ranges) {
+BBKCONV_API bool ConvertJsonFileBuffToBwcStruct(
+    const uint8_t* file, int32_t length, std::vector<CompactStatusRecord>* status,
+    std::vector<BwcEventRecord>* events, std::vector<AlarmRecord>* alarms, const char* bwc_id,
+    int32_t* progress, const uint8_t* stop, const std::vector<TimeRange>* ranges) {
   if (status == nullptr || events == nullptr || alarms == nullptr) return false;
   const char* id = bwc_id != nullptr ? bwc_id : "";
   return GuardExport(false, [&] {
@@ -168,7 +167,8 @@ BBKCONV_API bool ConvertJsonBuffToBwcStruct(const uint8_t* stream, int32_t /*len
                                             const std::vector<TimeRange>* ranges) {
   if (status == nullptr || events == nullptr || alarms == nullptr) return false;
   return GuardExport(false, [&] {
-    return bbkconv::ReadCameraBuffer(stream, Outputs(status, events, alarms, progress), stop, ranges);
+    return bbkconv::ReadCameraBuffer(stream, Outputs(status, events, alarms, progress), stop,
+                                     ranges);
   });
 }
 
@@ -180,6 +180,7 @@ BBKCONV_API bool ConvertJsonFileBuffToALLBwc(const uint8_t* file, int32_t length
                                              const std::vector<TimeRange>* ranges) {
   if (status == nullptr || events == nullptr || alarms == nullptr || ids == nullptr) return false;
   return GuardExport(false, [&] {
-    return bbkconv::ReadAllCameras(file, length, status, events, alarms, ids, progress, stop, ranges);
+    return bbkconv::ReadAllCameras(file, length, status, events, alarms, ids, progress, stop,
+                                   ranges);
   });
 }

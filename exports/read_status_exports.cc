@@ -155,14 +155,11 @@ BBKCONV_API bool ConvertJsonFileToBBkStruct(const std::string& path,
                            });
 }
 
-BBKCONV_API bool ConvertJsonFileToBBkStructEx(const char* path, std::vector<StatusRecord>* status,
-                                              int32_t* progress, std::vector<PinfoRecord>* people,
-                                              const uint8_t* stop,
-                                              const std::vector<TimeRange>* ranges,
-                                              HeaderInfo* info, std::vector<AlarmRecord>* alarms,
-                                              std::vector<ObdRecord>* obd,
-                                              std::vector<TransitBusRecord>* transit,
-                                              std::vector<CarBusRecord>* car) {
+BBKCONV_API bool ConvertJsonFileToBBkStructEx(
+    const char* path, std::vector<StatusRecord>* status, int32_t* progress,
+    std::vector<PinfoRecord>* people, const uint8_t* stop, const std::vector<TimeRange>* ranges,
+    HeaderInfo* info, std::vector<AlarmRecord>* alarms, std::vector<ObdRecord>* obd,
+    std::vector<TransitBusRecord>* transit, std::vector<CarBusRecord>* car) {
   if (path == nullptr) return false;
   return GuardedStatusRead(status, progress, alarms, obd, transit, car,
                            [&](const StatusTargets& targets) {

@@ -11,11 +11,11 @@
 #include "bbkconv/save_exports.h"
 #include "container/black_box_file.h"
 #include "container/header_reader.h"
+#include "document/document_buffer.h"
 #include "platform/export_guard.h"
 #include "platform/file_replacement.h"
 #include "platform/last_error.h"
 #include "platform/log_line.h"
-#include "document/document_buffer.h"
 #include "records/fixed_text.h"
 #include "records/pinfo_json.h"
 #include "writing/header_from_stream.h"
@@ -109,7 +109,6 @@ bool SaveSingleStream(const uint8_t* stream, int32_t length, const char* terid, 
   return true;
 }
 
-
 // The bytes an SV stream adds to a file.
 struct AddedStream {
   const uint8_t* bytes = nullptr;
@@ -178,15 +177,14 @@ bool AddSvStream(const uint8_t* data, int32_t length, uint32_t decoded_size, boo
 
 using bbkconv::GuardExport;
 
-BBKCONV_API bool SaveJsonFileBuffToBsonFile(const uint8_t* data, int32_t length,
-                                            const char* path) {
+BBKCONV_API bool SaveJsonFileBuffToBsonFile(const uint8_t* data, int32_t length, const char* path) {
   if (data == nullptr || path == nullptr || length < 0) return false;
   return GuardExport(false, [&] { return bbkconv::SaveFileImage(data, length, path); });
 }
 
 BBKCONV_API bool SaveJsonBuffToBsonFile(const uint8_t* stream, int32_t length, const char* terid,
-                                        const char* date, uint32_t decodedSize,
-                                        uint8_t compressed, const char* path) {
+                                        const char* date, uint32_t decodedSize, uint8_t compressed,
+                                        const char* path) {
   if (!bbkconv::IsUsableText(path) || stream == nullptr || length <= 0) return false;
   return GuardExport(false, [&] {
     return bbkconv::SaveSingleStream(stream, length, terid, date, decodedSize, compressed != 0,
@@ -194,14 +192,13 @@ BBKCONV_API bool SaveJsonBuffToBsonFile(const uint8_t* stream, int32_t length, c
   });
 }
 
-BBKCONV_API bool SaveJsonBuffToBsonFileEx(const uint8_t* data, int32_t length, int32_t,
-                                          int32_t, uint32_t decodedSize, uint8_t isStream,
-                                          const char* path, int32_t mode) {
+BBKCONV_API bool SaveJsonBuffToBsonFileEx(const uint8_t* data, int32_t length, int32_t, int32_t,
+                                          uint32_t decodedSize, uint8_t isStream, const char* path,
+                                          int32_t mode) {
   if (mode != bbkconv::kAddStreamMode || !bbkconv::IsUsableText(path) || data == nullptr) {
     return false;
   }
   if (isStream != 0 && length < 0) return false;
-  return GuardExport(false, [&] {
-    return bbkconv::AddSvStream(data, length, decodedSize, isStream != 0, path);
-  });
+  return GuardExport(
+      false, [&] { return bbkconv::AddSvStream(data, length, decodedSize, isStream != 0, path); });
 }

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "document/bson_nesting.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/le_coding.h"
-#include "document/bson_nesting.h"
 
 namespace {
 
@@ -30,17 +30,12 @@ int DeepestOpened(const uint8_t* data, uint32_t size, int level) {
     uint32_t child_size = 0;
     uint32_t code_length = 0;
     switch (bson_iter_type(&iter)) {
-      case BSON_TYPE_DOCUMENT:
-        bson_iter_document(&iter, &child_size, &child);
-        break;
-      case BSON_TYPE_ARRAY:
-        bson_iter_array(&iter, &child_size, &child);
-        break;
+      case BSON_TYPE_DOCUMENT: bson_iter_document(&iter, &child_size, &child); break;
+      case BSON_TYPE_ARRAY: bson_iter_array(&iter, &child_size, &child); break;
       case BSON_TYPE_CODEWSCOPE:
         bson_iter_codewscope(&iter, &code_length, &child_size, &child);
         break;
-      default:
-        continue;
+      default: continue;
     }
     deepest = std::max(deepest, DeepestOpened(child, child_size, level + 1));
   }

@@ -130,8 +130,8 @@ bool DecodeStored(int32_t ziptype, const std::vector<uint8_t>& stored, size_t ma
   size_t length = stored.size();
   if (bbkconv::IsBase64Storage(ziptype)) {
     size_t count = 0;
-    text = bbkconv::Base64Decode(reinterpret_cast<const char*>(stored.data()), stored.size(),
-                                 &count);
+    text =
+        bbkconv::Base64Decode(reinterpret_cast<const char*>(stored.data()), stored.size(), &count);
     member = reinterpret_cast<const uint8_t*>(text.data());
     length = text.size();
   }

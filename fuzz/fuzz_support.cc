@@ -19,13 +19,26 @@ constexpr size_t kSizeWordLength = 4;
 
 // Names of the stream documents and lookups that stress the dotted path.
 const char* const kNames[] = {
-    nullptr, "",        ".",       "..",          "bson",          "bson.0",
-    "bson.0.time",      "bson.0.gps.1",           "gps",           "gps.0",
-    "gps.1", "time",    "alarms",  "alarms.0.type", "bwcevent",    "obd",
-    "hkcan", "can",     "pinfo",   "pinfo.0.ca",  "io",            "io.0",
-    "io.8",  "io.9",    "alarm",   "alarm.btpress", "alarm.un9",   "terid",
-    "speed", "cspeed",  "voltage", "sensor.x",    "a.b.c.d.e.f",   "0",
-    "bson.",  ".bson",  "bson..0", "4294967296",  "-1",
+    nullptr,       "",
+    ".",           "..",
+    "bson",        "bson.0",
+    "bson.0.time", "bson.0.gps.1",
+    "gps",         "gps.0",
+    "gps.1",       "time",
+    "alarms",      "alarms.0.type",
+    "bwcevent",    "obd",
+    "hkcan",       "can",
+    "pinfo",       "pinfo.0.ca",
+    "io",          "io.0",
+    "io.8",        "io.9",
+    "alarm",       "alarm.btpress",
+    "alarm.un9",   "terid",
+    "speed",       "cspeed",
+    "voltage",     "sensor.x",
+    "a.b.c.d.e.f", "0",
+    "bson.",       ".bson",
+    "bson..0",     "4294967296",
+    "-1",
 };
 
 void Discard(const char*) {}

@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "container/black_box_file.h"
 #include "bbkconv/debug_output.h"
+#include "container/black_box_file.h"
 
 namespace {
 

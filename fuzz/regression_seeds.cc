@@ -2,8 +2,8 @@
 
 #include <bson/bson.h>
 
-#include "platform/le_coding.h"
 #include "document/bson_nesting.h"
+#include "platform/le_coding.h"
 
 namespace bbkconv_fuzz {
 namespace {
@@ -49,7 +49,8 @@ Bytes Nested(int depth, uint8_t type) {
   Bytes out;
   for (int level = 1; level <= depth; ++level) {
     out.resize(out.size() + 4);
-    bbkconv::EncodeFixed32(out.data() + out.size() - 4, static_cast<uint32_t>(5 + 8 * (depth - level)));
+    bbkconv::EncodeFixed32(out.data() + out.size() - 4,
+                           static_cast<uint32_t>(5 + 8 * (depth - level)));
     if (level < depth) out.insert(out.end(), {type, '0', 0});
   }
   out.insert(out.end(), static_cast<size_t>(depth), 0);
@@ -95,8 +96,7 @@ Bytes EveryTypeThenNested(const Bytes& nested) {
   BSON_APPEND_DOCUMENT(record, "document", scope);
   BSON_APPEND_ARRAY(record, "array", items);
   BSON_APPEND_BINARY(record, "binary", BSON_SUBTYPE_BINARY, binary, sizeof(binary));
-  BSON_APPEND_BINARY(record, "old_binary", BSON_SUBTYPE_BINARY_DEPRECATED, binary,
-                     sizeof(binary));
+  BSON_APPEND_BINARY(record, "old_binary", BSON_SUBTYPE_BINARY_DEPRECATED, binary, sizeof(binary));
   BSON_APPEND_UNDEFINED(record, "undefined");
   BSON_APPEND_OID(record, "oid", &oid);
   BSON_APPEND_BOOL(record, "bool", true);

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (scratch.empty()) return 0;
   const std::string output = scratch + ".saved";
   const int32_t length = static_cast<int32_t>(size);
-  SaveJsonBuffToBsonFile(data, length, "T", nullptr, static_cast<uint32_t>(size), 0, output.c_str());
+  SaveJsonBuffToBsonFile(data, length, "T", nullptr, static_cast<uint32_t>(size), 0,
+                         output.c_str());
   SaveJsonBuffToBsonFile(data, length, "T", nullptr, kClaimedDecodedSize, 1, output.c_str());
   return 0;
 }

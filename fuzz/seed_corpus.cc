@@ -26,10 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int32_t kStorageTypes[] = {
-    bbkconv::kStorageRaw,        bbkconv::kStorageRawWithNul,  bbkconv::kStorageGzip,
-    bbkconv::kStorageBase64Gzip, bbkconv::kStorageRawBson,     bbkconv::kStorageGzipBson,
-    bbkconv::kStorageBase64GzipBson};
+constexpr int32_t kStorageTypes[] = {bbkconv::kStorageRaw,           bbkconv::kStorageRawWithNul,
+                                     bbkconv::kStorageGzip,          bbkconv::kStorageBase64Gzip,
+                                     bbkconv::kStorageRawBson,       bbkconv::kStorageGzipBson,
+                                     bbkconv::kStorageBase64GzipBson};
 constexpr size_t kLargestSeedDocument = 1 << 22;
 
 SYSTEMTIME Time(uint16_t hour, uint16_t minute, uint16_t second) {
@@ -228,7 +228,8 @@ Bytes ReadFile(const fs::path& path) {
 
 void WriteSeed(const fs::path& dir, const std::string& name, const Bytes& bytes) {
   std::ofstream out(dir / name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every file the writers make, one per family and version.

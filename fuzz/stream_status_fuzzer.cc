@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<CarBusRecord> car;
   HeaderInfo info{};
   int32_t progress = 0;
-  ConvertJsonBuffToBBkStruct(stream.data(), static_cast<int32_t>(stream.size()), &status,
-                             &progress, nullptr, &info, &alarms, &obd, &transit, &car);
+  ConvertJsonBuffToBBkStruct(stream.data(), static_cast<int32_t>(stream.size()), &status, &progress,
+                             nullptr, &info, &alarms, &obd, &transit, &car);
   return 0;
 }

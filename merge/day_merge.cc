@@ -50,8 +50,8 @@ FileRecords LoadInput(const std::string& path, InputReport* report) {
 }
 
 // A day or a file without status records has no first record to compare.
-InputVerdict DecideMerge(const std::string& terid, const FileRecords& day,
-                         const FileRecords& file, const InputReport& report) {
+InputVerdict DecideMerge(const std::string& terid, const FileRecords& day, const FileRecords& file,
+                         const InputReport& report) {
   if (report.terid != terid) return InputVerdict::kOtherTerminal;
   if (day.status.empty()) return InputVerdict::kNoBaseRecords;
   if (file.status.empty()) return InputVerdict::kNoStatusRecords;
@@ -79,8 +79,7 @@ void MergeInto(FileRecords* day, FileRecords* file) {
 
 }  // namespace
 
-void MergeDayFiles(const std::vector<std::string>& paths, const std::string* terid,
-                   DayMerge* out) {
+void MergeDayFiles(const std::vector<std::string>& paths, const std::string* terid, DayMerge* out) {
   out->inputs.assign(paths.size(), InputReport());
   FileRecords day = LoadInput(paths.front(), &out->inputs.front());
   const std::string merge_terid = terid != nullptr ? *terid : out->inputs.front().terid;

@@ -44,8 +44,7 @@ struct DayMerge {
 // terid is null the base file's own terminal id is the merge's. Stops after
 // the base file when its terminal id differs. REQUIRES: paths is not empty.
 // Throws std::bad_alloc when memory runs out outside a read.
-void MergeDayFiles(const std::vector<std::string>& paths, const std::string* terid,
-                   DayMerge* out);
+void MergeDayFiles(const std::vector<std::string>& paths, const std::string* terid, DayMerge* out);
 
 }  // namespace bbkconv
 

@@ -67,21 +67,15 @@ bool File::WriteZeros(size_t count) {
   return true;
 }
 
-bool File::Truncate() {
-  return stream_ != nullptr && bbkconv_io_truncate(stream_) == 0;
-}
+bool File::Truncate() { return stream_ != nullptr && bbkconv_io_truncate(stream_) == 0; }
 
 bool File::TruncateAtPosition() {
   return stream_ != nullptr && bbkconv_io_cut_at_position(stream_) == 0;
 }
 
-bool File::Flush() {
-  return stream_ != nullptr && bbkconv_io_flush(stream_) == 0;
-}
+bool File::Flush() { return stream_ != nullptr && bbkconv_io_flush(stream_) == 0; }
 
-bool File::Sync() {
-  return Flush() && bbkconv_io_sync(stream_) == 0;
-}
+bool File::Sync() { return Flush() && bbkconv_io_sync(stream_) == 0; }
 
 bool File::Close() {
   if (stream_ == nullptr) return true;

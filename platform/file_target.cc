@@ -74,8 +74,8 @@ bool FindFileTarget(const char* path, FileTarget* target) {
   // A link text that is no path (such as "pipe:[42]" or "/tmp/#42
   // (deleted)") leads to a name that some other file, or none, has.
   struct stat own;
-  const bool has_name = lstat(name.c_str(), &own) == 0 && own.st_dev == named.st_dev &&
-                        own.st_ino == named.st_ino;
+  const bool has_name =
+      lstat(name.c_str(), &own) == 0 && own.st_dev == named.st_dev && own.st_ino == named.st_ino;
   if (!S_ISREG(named.st_mode)) {
     target->kind = FileTarget::Kind::kSpecial;
     target->name = path;

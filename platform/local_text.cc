@@ -122,9 +122,10 @@ size_t Utf8ToLocalText(const char* utf8, char* dest, size_t dest_size) {
   IconvHandle converter(EnvironmentCodeSet());
   size_t written = 0;
   for (const char32_t code : DecodeWithinUnitLimit(utf8)) {
-    const std::string bytes = converter.valid() ? EncodeCharacter(converter.get(), code)
-                              : (code < 0x80 ? std::string(1, static_cast<char>(code))
-                                             : std::string("?"));
+    const std::string bytes =
+        converter.valid()
+            ? EncodeCharacter(converter.get(), code)
+            : (code < 0x80 ? std::string(1, static_cast<char>(code)) : std::string("?"));
     if (written + bytes.size() > capacity) break;
     std::memcpy(dest + written, bytes.data(), bytes.size());
     written += bytes.size();

@@ -37,12 +37,9 @@ const RecordNames<N>& NamesOfTable(const FieldSpec<Record> (&fields)[N]) {
 template <size_t N>
 int64_t IntegerOf(Rule rule, size_t index, const RecordFields<N>& fields) {
   switch (rule) {
-    case Rule::kInt:
-      return fields.Int(index);
-    case Rule::kLong:
-      return fields.Long(index);
-    default:
-      return TruncatedDouble(fields.Double(index));
+    case Rule::kInt: return fields.Int(index);
+    case Rule::kLong: return fields.Long(index);
+    default: return TruncatedDouble(fields.Double(index));
   }
 }
 
@@ -52,18 +49,12 @@ void PutField(const FieldSpec<Record>& field, size_t index, RecordFields<N>* fie
   using Type = typename FieldSpec<Record>::Type;
   const typename FieldSpec<Record>::Member& m = field.member;
   switch (field.type) {
-    case Type::kTime:
-      StoreField(m.time, TimeOfText(fields->String(index)), r);
-      return;
-    case Type::kDouble:
-      StoreField(m.real, fields->Double(index), r);
-      return;
+    case Type::kTime: StoreField(m.time, TimeOfText(fields->String(index)), r); return;
+    case Type::kDouble: StoreField(m.real, fields->Double(index), r); return;
     case Type::kInt32:
       StoreField(m.int32, static_cast<int32_t>(IntegerOf(field.rule, index, *fields)), r);
       return;
-    case Type::kInt64:
-      StoreField(m.int64, IntegerOf(field.rule, index, *fields), r);
-      return;
+    case Type::kInt64: StoreField(m.int64, IntegerOf(field.rule, index, *fields), r); return;
     case Type::kUint32:
       StoreField(m.uint32, static_cast<uint32_t>(IntegerOf(field.rule, index, *fields)), r);
       return;

@@ -27,10 +27,10 @@ struct StatusDecodeContext {
   std::vector<StatusRecord>* status_out = nullptr;
   DecodeProgress progress;
   int32_t format_selector = 0;  // below 2: alarm-object form unless the keys say otherwise
-  std::vector<AlarmRecord>* alarm_out = nullptr;  // REQUIRES: not null
-  std::vector<ObdRecord>* obd_out = nullptr;              // may be null
-  std::vector<TransitBusRecord>* can_out = nullptr;       // may be null
-  std::vector<CarBusRecord>* hkcan_out = nullptr;         // may be null
+  std::vector<AlarmRecord>* alarm_out = nullptr;     // REQUIRES: not null
+  std::vector<ObdRecord>* obd_out = nullptr;         // may be null
+  std::vector<TransitBusRecord>* can_out = nullptr;  // may be null
+  std::vector<CarBusRecord>* hkcan_out = nullptr;    // may be null
 };
 
 struct CompactDecodeContext {

@@ -20,7 +20,7 @@ constexpr char kRepeatedTime[] = "G_lasttime == iTime ,no parse !";
 constexpr int kAlarmBitCount = 13;
 constexpr int kInputCount = 9;
 constexpr int32_t kInputAlarmTypeOffset = 4;  // input i in alarm: type i + 4
-constexpr uint16_t kButtonAlarmType = 13;    // input 9, the button
+constexpr uint16_t kButtonAlarmType = 13;     // input 9, the button
 constexpr size_t kButtonNameLength = 3;
 constexpr int32_t kObjectFormSelectorLimit = 2;
 
@@ -36,8 +36,7 @@ int32_t AlarmTypeOfBit(int bit) {
 }
 
 template <typename Vector>
-void DecodeArray(StatusItem& item, StatusKey key, void (*decoder)(CBson*, uintptr_t),
-                 Vector* out) {
+void DecodeArray(StatusItem& item, StatusKey key, void (*decoder)(CBson*, uintptr_t), Vector* out) {
   if (out != nullptr) item.ForEachItem(key, decoder, reinterpret_cast<uintptr_t>(out));
 }
 

@@ -20,7 +20,8 @@ bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<Pin
                    const uint8_t* stop, StatusFileProblem* problem) {
   if (file.directory().count() <= 1 || people == nullptr) return status_result;
   ExtractedStream stream;
-  if (!Extract(file, file.FindStream(StreamKind::kSv, std::string()), &stream)) return status_result;
+  if (!Extract(file, file.FindStream(StreamKind::kSv, std::string()), &stream))
+    return status_result;
   if (!HasBsonStorage(file)) return status_result;
   const bool decoded = DecodePersonnelStream(stream.view(), people, stop);
   if (!decoded && *problem == StatusFileProblem::kNone) {

@@ -9,6 +9,8 @@
 namespace bbkconv {
 namespace {
 
+// The keys, laid out in their groups.
+// clang-format off
 constexpr const char* kStatusKeyNames[kStatusKeyCount] = {
     "gpstime", "x", "y", "z", "temp_terin", "temp_carout",
     "cspeed", "gps", "speed", "direction", "voltage",
@@ -17,6 +19,7 @@ constexpr const char* kStatusKeyNames[kStatusKeyCount] = {
     "can_brakebrive", "can_odometershort", "can_odoemeterwhole", "can_bValidWhole",
     "can_tacholink", "can_keyposition", "can_canswitch_bValidKey",
     "alarm", "alarms", "bwcevent", "obd", "can", "hkcan"};
+// clang-format on
 
 constexpr char kAlarmHead[] = "alarm";
 constexpr char kGpsHead[] = "gps";
@@ -27,8 +30,7 @@ using AlarmKeyNames = std::array<const char*, kAlarmKeyCount>;
 AlarmKeyNames MakeAlarmKeyNames() {
   constexpr const char* kUsers[8] = {"user1", "user2", "user3", "user4",
                                      "user5", "user6", "user7", "user8"};
-  constexpr const char* kNames[9] = {"un1", "un2", "un3", "un4", "un5",
-                                     "un6", "un7", "un8", "un9"};
+  constexpr const char* kNames[9] = {"un1", "un2", "un3", "un4", "un5", "un6", "un7", "un8", "un9"};
   AlarmKeyNames names{};
   static_assert(sizeof(kAlarmBitNames) / sizeof(kAlarmBitNames[0]) == kAlarmBitKeyCount,
                 "one key per alarm bit");

@@ -125,8 +125,8 @@ bool DecodeCompactStream(const StreamBytes& stream, const CompactStreamOutputs& 
 bool DecodePersonnelStream(const StreamBytes& stream, std::vector<PinfoRecord>* people,
                            const uint8_t* stop) {
   LogLine(kBeginPersonnel);
-  return WalkStreamArray(stream, "pinfo", &DecodePersonnelItem,
-                         reinterpret_cast<uintptr_t>(people), stop);
+  return WalkStreamArray(stream, "pinfo", &DecodePersonnelItem, reinterpret_cast<uintptr_t>(people),
+                         stop);
 }
 
 }  // namespace bbkconv

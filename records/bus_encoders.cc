@@ -20,9 +20,7 @@ template <typename Record>
 void AppendField(const FieldSpec<Record>& field, const Record& r, bson_t* doc) {
   using Type = typename FieldSpec<Record>::Type;
   switch (field.type) {
-    case Type::kTime:
-      AppendTime(field.key, LoadField(r, field.member.time), doc);
-      return;
+    case Type::kTime: AppendTime(field.key, LoadField(r, field.member.time), doc); return;
     case Type::kDouble:
       bson_append_double(doc, field.key, -1, LoadField(r, field.member.real));
       return;

@@ -93,19 +93,14 @@ template <typename Record>
 constexpr bool IsDecodable(const FieldSpec<Record>& field) {
   using Type = typename FieldSpec<Record>::Type;
   switch (field.type) {
-    case Type::kTime:
-      return field.rule == Rule::kTimeText;
-    case Type::kDouble:
-      return field.rule == Rule::kDouble;
-    case Type::kInt64:
-      return field.rule == Rule::kTruncatedDouble;
-    case Type::kInt32:
-      return field.rule == Rule::kInt || field.rule == Rule::kTruncatedDouble;
+    case Type::kTime: return field.rule == Rule::kTimeText;
+    case Type::kDouble: return field.rule == Rule::kDouble;
+    case Type::kInt64: return field.rule == Rule::kTruncatedDouble;
+    case Type::kInt32: return field.rule == Rule::kInt || field.rule == Rule::kTruncatedDouble;
     case Type::kUint32:
       return field.rule == Rule::kInt || field.rule == Rule::kLong ||
              field.rule == Rule::kTruncatedDouble;
-    case Type::kUint8:
-      return field.rule == Rule::kInt || field.rule == Rule::kLong;
+    case Type::kUint8: return field.rule == Rule::kInt || field.rule == Rule::kLong;
   }
   return false;
 }

@@ -8,9 +8,9 @@
 
 namespace bbkconv {
 
-const char* const kAlarmBitNames[13] = {"sensor", "acc", "speedhigh", "speedlow", "temphigh",
+const char* const kAlarmBitNames[13] = {"sensor",  "acc", "speedhigh", "speedlow", "temphigh",
                                         "templow", "7",   "8",         "9",        "10",
-                                        "11",     "12",  "Ign"};
+                                        "11",      "12",  "Ign"};
 
 namespace {
 
@@ -34,9 +34,7 @@ bool InputInAlarm(const StatusRecord& record, int input) {
          record.inputLevel[input - 1] == record.inputAlarmLevel[input - 1];
 }
 
-bool AlarmBitSet(const StatusRecord& record, int bit) {
-  return (record.alarmBits >> bit) & 1u;
-}
+bool AlarmBitSet(const StatusRecord& record, int bit) { return (record.alarmBits >> bit) & 1u; }
 
 // The common part, shared by both record layouts.
 template <typename Record>
@@ -54,8 +52,7 @@ void EncodeCommonPart(const Record& record, bool convert_cspeed, bson_t* doc) {
     bson_append_double(doc, "temp_terin", 10, ConvertTemperature(record.tempIn, record.tempUnit));
   }
   if (record.tempOutValid != 0) {
-    bson_append_double(doc, "temp_carout", 11,
-                       ConvertTemperature(record.tempOut, record.tempUnit));
+    bson_append_double(doc, "temp_carout", 11, ConvertTemperature(record.tempOut, record.tempUnit));
   }
   if (record.cspeedValid == 1) {
     int32_t cspeed = record.cspeed;
@@ -117,7 +114,8 @@ void EncodeVehicleBusGroup(const StatusRecord& record, bson_t* doc) {
   AppendIfNonZero(doc, "can_signalright", record.canSignalRight);
   AppendIfNonZero(doc, "can_brakebrive", record.canBrake);
   AppendIfNonZero(doc, "can_odometershort", record.canOdometerShort);
-  AppendIfNonZero(doc, "can_odoemeterwhole", static_cast<int32_t>(record.canOdometer & 0x7FFFFFFFu));
+  AppendIfNonZero(doc, "can_odoemeterwhole",
+                  static_cast<int32_t>(record.canOdometer & 0x7FFFFFFFu));
   AppendIfNonZero(doc, "can_bValidWhole", static_cast<int32_t>(record.canOdometer >> 31));
   AppendIfNonZero(doc, "can_tacholink", record.canTachoLink);
   AppendIfNonZero(doc, "can_keyposition", record.canKey & 0x7F);
@@ -172,14 +170,9 @@ void EncodeStatusRecord(const StatusRecord& record, const StatusEncoding& encodi
   EncodeCommonPart(record, encoding.convert_cspeed, doc);
   if (encoding.vehicle_bus_group) EncodeVehicleBusGroup(record, doc);
   switch (encoding.alarm_form) {
-    case AlarmForm::kAlarmObject:
-      EncodeAlarmObject(record, doc);
-      break;
-    case AlarmForm::kAlarmsArray:
-      EncodeDerivedAlarms(record, doc);
-      break;
-    case AlarmForm::kNone:
-      break;
+    case AlarmForm::kAlarmObject: EncodeAlarmObject(record, doc); break;
+    case AlarmForm::kAlarmsArray: EncodeDerivedAlarms(record, doc); break;
+    case AlarmForm::kNone: break;
   }
 }
 

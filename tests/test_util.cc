@@ -120,8 +120,7 @@ std::string CanonicalFromJson(const std::string& json) {
 std::vector<uint8_t> FirstStreamMember(const std::vector<uint8_t>& image) {
   const void* nul = std::memchr(image.data(), '\0', image.size());
   if (nul == nullptr) return {};
-  const size_t header_length =
-      static_cast<size_t>(static_cast<const uint8_t*>(nul) - image.data());
+  const size_t header_length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - image.data());
   bson_error_t error;
   bson_t* header = bson_new_from_json(image.data(), static_cast<ssize_t>(header_length), &error);
   if (header == nullptr) return {};
@@ -150,7 +149,8 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }

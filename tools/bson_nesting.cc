@@ -6,8 +6,7 @@ namespace {
 
 // Opens the container that the element at iter holds, when libbson can;
 // *start becomes the offset of its size word from base.
-bool OpenChild(const bson_iter_t& iter, const uint8_t* base, bson_iter_t* child,
-               uint32_t* start) {
+bool OpenChild(const bson_iter_t& iter, const uint8_t* base, bson_iter_t* child, uint32_t* start) {
   const uint8_t* data = nullptr;
   uint32_t length = 0;
   if (BSON_ITER_HOLDS_DOCUMENT(&iter) || BSON_ITER_HOLDS_ARRAY(&iter)) {

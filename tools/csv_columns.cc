@@ -144,8 +144,8 @@ std::string FormatCsvValue(const CsvColumn& column, const StatusRecord& record) 
   switch (column.type) {
     case CsvType::kTime: {
       const SYSTEMTIME t = Load<SYSTEMTIME>(record, column.offset);
-      std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth,
-                    t.wDay, t.wHour, t.wMinute, t.wSecond);
+      std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay,
+                    t.wHour, t.wMinute, t.wSecond);
       return text;
     }
     case CsvType::kU8: return std::to_string(Load<uint8_t>(record, column.offset));

@@ -1,6 +1,6 @@
 // bbkconv dump: the documents of one stream as extended JSON text.
-#include <CLI/CLI.hpp>
 #include <bson/bson.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -112,8 +112,8 @@ int RunDump(const DumpOptions& o) {
   }
   bool written = true;
   if (o.ndjson) {
-    written = PutRecordLines(stream.document(), RecordArrayName(file.stream(index).kind), o.canonical,
-                             output.stream(), &error);
+    written = PutRecordLines(stream.document(), RecordArrayName(file.stream(index).kind),
+                             o.canonical, output.stream(), &error);
   } else if (!PutJson(stream.document(), o.canonical, output.stream())) {
     written = false;
     error = "the stream holds text that is not UTF-8";
@@ -129,8 +129,8 @@ int RunDump(const DumpOptions& o) {
 
 Command AddDumpCommand(CLI::App* root, const GlobalOptions*) {
   auto options = std::make_shared<DumpOptions>();
-  CLI::App* app = root->add_subcommand(
-      "dump", "Print the documents of one stream as relaxed extended JSON");
+  CLI::App* app =
+      root->add_subcommand("dump", "Print the documents of one stream as relaxed extended JSON");
   app->add_option("FILE", options->file, "Black-box file ('-' for standard input)")->required();
   app->add_option("-o,--output", options->output, "Output file ('-': standard output)");
   app->add_option("--kind", options->kind, "Stream kind: 1 BBK, 2 SV, 3 BWC (0: no directory)")

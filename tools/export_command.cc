@@ -77,7 +77,8 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     Complain(error);
     return kExitFailure;
   }
-  const TrackExport track{&day, o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc, offset};
+  const TrackExport track{&day, o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc,
+                          offset};
   bool written = false;
   if (o.format == "gpx") {
     written = WriteGpx(track, output.stream());

@@ -36,7 +36,8 @@ void PutTrack(const TrackExport& input, FILE* out, bool* first_feature) {
   if (drawn == 0) return;
   const TrackFigures figures = SummarizeTrack(records);
   const bool multi = drawn > 1;
-  std::fprintf(out, "{\"type\":\"Feature\",\"properties\":{\"kind\":\"track\",\"name\":%s,"
+  std::fprintf(out,
+               "{\"type\":\"Feature\",\"properties\":{\"kind\":\"track\",\"name\":%s,"
                "\"points\":%zu,\"segments\":%zu,\"start\":\"%s\",\"end\":\"%s\"},"
                "\"geometry\":{\"type\":\"%s\",\"coordinates\":[",
                JsonString(input.name).c_str(), points, drawn,
@@ -85,7 +86,8 @@ void PutPoints(const TrackExport& input, FILE* out, bool* first_feature) {
     const StatusRecord* at = locator.Near(a.from);
     if (at == nullptr) continue;
     BeginPoint(*at, first_feature, out);
-    std::fprintf(out, "\"kind\":\"alarm\",\"time\":\"%s\",\"end\":\"%s\",\"type\":%u,"
+    std::fprintf(out,
+                 "\"kind\":\"alarm\",\"time\":\"%s\",\"end\":\"%s\",\"type\":%u,"
                  "\"text\":%s}}",
                  FormatUtc(a.from, offset).c_str(), FormatUtc(a.to, offset).c_str(),
                  static_cast<unsigned>(a.type), JsonString(SlotView(a.ainfo)).c_str());
@@ -95,7 +97,8 @@ void PutPoints(const TrackExport& input, FILE* out, bool* first_feature) {
     const StatusRecord* at = locator.Near(when);
     if (at == nullptr) continue;
     BeginPoint(*at, first_feature, out);
-    std::fprintf(out, "\"kind\":\"event\",\"time\":\"%s\",\"mtype\":%u,\"stype\":%u,"
+    std::fprintf(out,
+                 "\"kind\":\"event\",\"time\":\"%s\",\"mtype\":%u,\"stype\":%u,"
                  "\"ctype\":%u,\"race\":%u,\"pid\":%s,\"bwcs\":%s,\"mdvrs\":%s,"
                  "\"vehicle\":%s,\"did\":%s,\"ekey\":%s,\"text\":%s}}",
                  FormatUtc(when, offset).c_str(), static_cast<unsigned>(e.mtype),

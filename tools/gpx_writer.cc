@@ -41,8 +41,7 @@ void PutWaypoints(const TrackExport& input, FILE* out) {
     const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
     const StatusRecord* at = locator.Near(when);
     if (at == nullptr) continue;
-    PutWaypoint(*at, when,
-                "event " + std::to_string(e.mtype) + "/" + std::to_string(e.stype),
+    PutWaypoint(*at, when, "event " + std::to_string(e.mtype) + "/" + std::to_string(e.stype),
                 std::string(SlotView(e.kinfo)), "event", input.utc_offset, out);
   }
 }

@@ -12,9 +12,9 @@ namespace bbkconv {
 namespace tools {
 
 enum class MemberCheck {
-  kFits,      // the member decodes to at most limit bytes
-  kHoldsMore, // it decodes to more than limit bytes
-  kDamaged,   // the decompressor refuses it
+  kFits,       // the member decodes to at most limit bytes
+  kHoldsMore,  // it decodes to more than limit bytes
+  kDamaged,    // the decompressor refuses it
 };
 
 // Decodes the gzip member at the start of length bytes of member into a

@@ -1,6 +1,6 @@
 // bbkconv info: what a file holds, as text or as one JSON object per file.
-#include <CLI/CLI.hpp>
 #include <json/writer.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <string>
@@ -17,8 +17,7 @@ namespace bbkconv {
 namespace tools {
 namespace {
 
-constexpr char kInfoFooter[] =
-    "Example:\n  bbkconv info day.bbk\n  bbkconv info --json *.bbk";
+constexpr char kInfoFooter[] = "Example:\n  bbkconv info day.bbk\n  bbkconv info --json *.bbk";
 
 const char* KindName(int32_t kind) {
   switch (kind) {
@@ -101,9 +100,9 @@ bool Describe(const InputFile& input, const DayFile& file, const GlobalOptions& 
     s["offset"] = static_cast<Json::Int>(info.file_offset);
     s["stored_bytes"] = static_cast<Json::Int>(info.stored_size);
     s["decoded_bytes"] = static_cast<Json::Int>(info.decoded_size);
-    s["ratio"] = info.stored_size > 0
-                     ? static_cast<double>(info.decoded_size) / static_cast<double>(info.stored_size)
-                     : 0.0;
+    s["ratio"] = info.stored_size > 0 ? static_cast<double>(info.decoded_size) /
+                                            static_cast<double>(info.stored_size)
+                                      : 0.0;
     if (i == main) {
       s["records"] = Counts(main_records, true);
       s["track"] = Track(main_records.status);
@@ -140,8 +139,8 @@ void PrintText(const Json::Value& d, FILE* out) {
   for (const Json::Value& name : h["io"]) io += (io.empty() ? "" : ",") + name.asString();
   std::fprintf(out, "  header: cmp=%s lce=%s dbv=%s dmcu=%s date=%s bwc=%s st=%d et=%d io=%s\n",
                h["cmp"].asCString(), h["lce"].asCString(), h["dbv"].asCString(),
-               h["dmcu"].asCString(), h["date"].asCString(), h["bwc"].asCString(),
-               h["st"].asInt(), h["et"].asInt(), io.c_str());
+               h["dmcu"].asCString(), h["date"].asCString(), h["bwc"].asCString(), h["st"].asInt(),
+               h["et"].asInt(), io.c_str());
   for (const Json::Value& s : d["streams"]) {
     std::fprintf(out, "  stream %d: kind %d (%s)%s%s, %d bytes stored, %d decoded, ratio %s\n",
                  s["index"].asInt(), s["kind"].asInt(), s["kind_name"].asCString(),
@@ -203,8 +202,7 @@ Command AddInfoCommand(CLI::App* root, const GlobalOptions* global) {
   auto options = std::make_shared<InfoOptions>();
   CLI::App* app = root->add_subcommand(
       "info", "Show the version, header texts, streams, record counts, times and track figures");
-  app->add_option("FILE", options->files, "Black-box files ('-' for standard input)")
-      ->required();
+  app->add_option("FILE", options->files, "Black-box files ('-' for standard input)")->required();
   app->add_flag("--json", options->json, "One JSON object per file, one per line");
   app->footer(kInfoFooter);
   return Command{app, [options, global] { return RunInfo(*options, *global); }};

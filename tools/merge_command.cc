@@ -52,8 +52,8 @@ int RunMerge(const MergeOptions& o) {
   std::vector<ObdRecord> obd;
   const std::string terid = base.header().terminal_id;
   TakeLibraryMessages();
-  const int32_t merged = MergeJsonFileExBBkStruct(&o.files, &terid, &records, &people,
-                                                  &ranges, 0, &alarms, &obd);
+  const int32_t merged =
+      MergeJsonFileExBBkStruct(&o.files, &terid, &records, &people, &ranges, 0, &alarms, &obd);
   if (merged != 0) {
     Complain(WithLibraryReason(MergeFailure(merged)));
     return kExitFailure;
@@ -66,9 +66,9 @@ int RunMerge(const MergeOptions& o) {
   const HeaderInfo info = HeaderInfoOf(base.header());
   const char* date = base.header().date;
   TakeLibraryMessages();
-  if (!ConvertBBKStructToBsonFileEx2(&info, date[0] == '\0' ? nullptr : date,
-                                     records.data(), static_cast<uint32_t>(records.size()),
-                                     nullptr, 0, output.library_path().c_str(),
+  if (!ConvertBBKStructToBsonFileEx2(&info, date[0] == '\0' ? nullptr : date, records.data(),
+                                     static_cast<uint32_t>(records.size()), nullptr, 0,
+                                     output.library_path().c_str(),
                                      static_cast<int32_t>(alarms.size()), alarms.data())) {
     Complain(WithLibraryReason(o.output + ": the library did not write the file"));
     return kExitFailure;

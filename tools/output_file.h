@@ -52,8 +52,8 @@ class OutputFile {
   std::string target_;
   std::string library_path_;
   bbk_output_t* version_ = nullptr;  // the new version of target_, for OpenStream
-  bbk_error_t write_error_{};         // the first failed write to version_
-  UniqueFd scratch_;  // what the library writes for "-"
+  bbk_error_t write_error_{};        // the first failed write to version_
+  UniqueFd scratch_;                 // what the library writes for "-"
   FILE* stream_ = nullptr;
 };
 

@@ -23,8 +23,7 @@ int32_t DeclaredSize(const uint8_t* bytes) {
 
 const char* RecordArrayName(int32_t kind) { return kind == kStreamKindSv ? "pinfo" : "bson"; }
 
-bool StreamDocument::Load(const DayFile& file, int32_t index, std::string* error,
-                          int64_t* offset) {
+bool StreamDocument::Load(const DayFile& file, int32_t index, std::string* error, int64_t* offset) {
   *offset = 0;
   const int32_t storage = file.stream(index).storage_type;
   if (!IsBsonStorage(storage)) {

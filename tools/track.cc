@@ -23,9 +23,9 @@ bool Earlier(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 double DistanceMetres(double lat1, double lon1, double lat2, double lon2) {
   const double dlat = Radians(lat2 - lat1);
   const double dlon = Radians(lon2 - lon1);
-  const double a = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                   std::cos(Radians(lat1)) * std::cos(Radians(lat2)) * std::sin(dlon / 2) *
-                       std::sin(dlon / 2);
+  const double a =
+      std::sin(dlat / 2) * std::sin(dlat / 2) +
+      std::cos(Radians(lat1)) * std::cos(Radians(lat2)) * std::sin(dlon / 2) * std::sin(dlon / 2);
   return 2 * kEarthRadiusMetres * std::atan2(std::sqrt(a), std::sqrt(1 - std::min(a, 1.0)));
 }
 
@@ -57,8 +57,8 @@ TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records) {
     f.has_time = true;
     if (!IsValidFix(r)) continue;
     if (!starts[f.fixes] && previous != nullptr) {
-      f.distance_m += DistanceMetres(Latitude(*previous), Longitude(*previous), Latitude(r),
-                                     Longitude(r));
+      f.distance_m +=
+          DistanceMetres(Latitude(*previous), Longitude(*previous), Latitude(r), Longitude(r));
     }
     previous = &r;
     ++f.fixes;

@@ -1,7 +1,7 @@
 // bbkconv validate: checks the container and every document of each file,
 // trusting no size it declares, and prints each problem with its offset.
-#include <CLI/CLI.hpp>
 #include <bson/bson.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,7 @@ bool FitsBuffer(int64_t start, int64_t count, size_t length) {
 // stored member with one byte of room more shows a member that holds more,
 // and lets the trailer's checksum be reached.
 void CheckStoredMember(const bbk_stream_info_t& stream, const std::vector<uint8_t>& bytes,
-                     int32_t i, int32_t decoded, std::vector<Problem>* problems) {
+                       int32_t i, int32_t decoded, std::vector<Problem>* problems) {
   const int64_t declared = stream.decoded_size;
   const std::string name = "stream " + std::to_string(i);
   if (decoded != declared) {
@@ -69,9 +69,9 @@ void CheckStoredMember(const bbk_stream_info_t& stream, const std::vector<uint8_
   if (check == MemberCheck::kDamaged) {
     problems->push_back({FileOffset(stream.file_offset), name + ": the gzip member is damaged"});
   } else if (check == MemberCheck::kHoldsMore) {
-    problems->push_back({FileOffset(stream.file_offset),
-                         name + " holds more than the " + std::to_string(declared) +
-                             " bytes the directory says"});
+    problems->push_back(
+        {FileOffset(stream.file_offset),
+         name + " holds more than the " + std::to_string(declared) + " bytes the directory says"});
   }
 }
 
@@ -90,9 +90,9 @@ void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
   size_t index = 0;
   while (bson_iter_next(&items)) {
     if (!BSON_ITER_HOLDS_DOCUMENT(&items)) {
-      problems->push_back({StreamOffset(i, items.raw + items.off - base),
-                           "element " + std::to_string(index) + " of \"" + array +
-                               "\" is not a document"});
+      problems->push_back(
+          {StreamOffset(i, items.raw + items.off - base),
+           "element " + std::to_string(index) + " of \"" + array + "\" is not a document"});
     }
     ++index;
   }
@@ -102,7 +102,8 @@ void CheckStream(const DayFile& file, const std::vector<uint8_t>& bytes, int32_t
                  std::vector<Problem>* problems) {
   const bbk_stream_info_t& info = file.stream(i);
   if (info.stored_size == 0) {
-    problems->push_back({FileOffset(info.file_offset), "stream " + std::to_string(i) + " is empty"});
+    problems->push_back(
+        {FileOffset(info.file_offset), "stream " + std::to_string(i) + " is empty"});
     return;
   }
   StreamDocument stream;
@@ -135,8 +136,8 @@ std::vector<Problem> Validate(const InputFile& input) {
   }
   const int64_t size = static_cast<int64_t>(bytes.size());
   if (size > end) {
-    problems.push_back({FileOffset(end), std::to_string(size - end) +
-                                             " bytes after the last stream"});
+    problems.push_back(
+        {FileOffset(end), std::to_string(size - end) + " bytes after the last stream"});
   }
   return problems;
 }

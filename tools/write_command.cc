@@ -137,10 +137,8 @@ int RunWrite(const WriteOptions& o) {
 
 Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
   auto options = std::make_shared<WriteOptions>();
-  CLI::App* app =
-      root->add_subcommand("write", "Write a black-box file from a status CSV");
-  app->add_option("--from-csv", options->csv, "Status CSV ('-' for standard input)")
-      ->required();
+  CLI::App* app = root->add_subcommand("write", "Write a black-box file from a status CSV");
+  app->add_option("--from-csv", options->csv, "Status CSV ('-' for standard input)")->required();
   app->add_option("OUT", options->output, "Black-box file to write ('-': standard output)")
       ->required();
   app->add_option("--terid", options->terid, "Recorder id of the header");

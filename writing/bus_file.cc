@@ -13,8 +13,7 @@ bool HasPeople(const BusFileRecords& records) { return !SpanOf(records.people).e
 
 // The header fields: a version 1.0.2 file when there is an SV stream to
 // come, else 1.1.0 with an empty "bwc".
-void FillBusHeader(const HeaderInfo& info, const char* date, bool has_people,
-                   BlackBoxFile* file) {
+void FillBusHeader(const HeaderInfo& info, const char* date, bool has_people, BlackBoxFile* file) {
   file->version = has_people ? kVersion102 : kVersion110;
   SetHeaderTexts(info, file);
   file->ziptype = kStorageGzipBson;
@@ -40,9 +39,9 @@ WriteRequest BusRequest(const BusFileRecords& records, const char* path) {
 
 }  // namespace
 
-bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date,
-                            const BusFileRecords& records, const char* path,
-                            const BusFileStorage& storage, WriteOutcome* outcome) {
+bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusFileRecords& records,
+                            const char* path, const BusFileStorage& storage,
+                            WriteOutcome* outcome) {
   BlackBoxFile file;
   FillBusHeader(info, date, HasPeople(records), &file);
   WriteRequest request = BusRequest(records, path);

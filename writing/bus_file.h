@@ -39,9 +39,9 @@ struct BusFileStorage {
 // info's texts (not its BWC id), date (null: "2015-07-09 08:08:08"),
 // "cspeed" converted when cspeedType is 1, and the log lines of
 // WriteBlackBoxFile, whose outcome it returns. REQUIRES: path is not null.
-bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date,
-                            const BusFileRecords& records, const char* path,
-                            const BusFileStorage& storage, WriteOutcome* outcome = nullptr);
+bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusFileRecords& records,
+                            const char* path, const BusFileStorage& storage,
+                            WriteOutcome* outcome = nullptr);
 
 // The file of ConvertBBKStructToBsonFile_Ex: as WriteBusFileWithCamera
 // without events and OBD records, "cspeed" written as it stands; merged

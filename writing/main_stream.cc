@@ -2,10 +2,10 @@
 
 #include <bson/bson.h>
 
+#include "document/document_buffer.h"
 #include "records/alarm_encoder.h"
 #include "records/bus_encoders.h"
 #include "records/bwc_event_encoder.h"
-#include "document/document_buffer.h"
 #include "writing/once_placement.h"
 
 namespace bbkconv {

@@ -72,8 +72,8 @@ bool StoreStreams(const WriteRequest& request, bool existing, const CompressedSt
            (!has_sv || Merge(sv, path, StreamKind::kSv, std::string(), file));
   }
   if (has_sv && request.store == StoreRule::kReplaceFile) {
-    return file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size,
-                            sv.bytes.get(), sv.stored_length, sv.decoded_size);
+    return file->FinishPair(main.bytes.get(), main.stored_length, main.decoded_size, sv.bytes.get(),
+                            sv.stored_length, sv.decoded_size);
   }
   // A merged SV stream finds the file just finished and is appended to it.
   return file->FinishSingle(main.bytes.get(), main.stored_length, main.decoded_size,

@@ -50,7 +50,7 @@ struct WriteRequest {
   MainStreamContent main;
   SvStreamContent sv;
   StreamKind main_kind = StreamKind::kBbk;  // the kind under which the main stream is merged
-  std::string main_bwc_id;             // BWC id of the main stream
+  std::string main_bwc_id;                  // BWC id of the main stream
   int compression_level = kDefaultCompressionLevel;  // see container/gzip_codec.h
 };
 

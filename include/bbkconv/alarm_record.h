@@ -22,8 +22,7 @@ struct AlarmRecord {
   // 1: ainfo is UTF-8; any other value: ainfo is in the system's code page.
   uint8_t utf8;
 };
-static_assert(sizeof(AlarmRecord) == 176,
-              "AlarmRecord is a 176-byte host layout");
+static_assert(sizeof(AlarmRecord) == 176, "AlarmRecord is a 176-byte host layout");
 static_assert(offsetof(AlarmRecord, from) == 0);
 static_assert(offsetof(AlarmRecord, to) == 16);
 static_assert(offsetof(AlarmRecord, ainfo) == 32);

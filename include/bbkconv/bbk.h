@@ -43,32 +43,31 @@ extern "C" {
 #define BBK_VERSION_MINOR 1
 #define BBK_VERSION_PATCH 0
 /* MAJOR * 10000 + MINOR * 100 + PATCH. */
-#define BBK_VERSION_NUMBER \
-  (BBK_VERSION_MAJOR * 10000 + BBK_VERSION_MINOR * 100 + BBK_VERSION_PATCH)
+#define BBK_VERSION_NUMBER (BBK_VERSION_MAJOR * 10000 + BBK_VERSION_MINOR * 100 + BBK_VERSION_PATCH)
 
 /* Result codes. The numbers are frozen. */
 typedef enum bbk_code_t {
   BBK_OK = 0,
-  BBK_DONE = 1,        /* a cursor has handed out its last record */
-  BBK_STOPPED = 2,     /* the host's stop flag ended a cursor */
-  BBK_EINVAL = -1,     /* a NULL handle or out pointer, or an argument out of range */
-  BBK_ENOMEM = -2,     /* an allocation failed */
-  BBK_EIO = -3,        /* the file could not be opened or read */
-  BBK_EFORMAT = -4,    /* not a black-box file: the header cannot be read, or its
-                          directory names bytes outside the file (a truncated file) */
-  BBK_ECORRUPT = -5,   /* a stream's bytes cannot be decoded */
-  BBK_ENOTFOUND = -6,  /* the file has no stream of the kind asked for */
+  BBK_DONE = 1,          /* a cursor has handed out its last record */
+  BBK_STOPPED = 2,       /* the host's stop flag ended a cursor */
+  BBK_EINVAL = -1,       /* a NULL handle or out pointer, or an argument out of range */
+  BBK_ENOMEM = -2,       /* an allocation failed */
+  BBK_EIO = -3,          /* the file could not be opened or read */
+  BBK_EFORMAT = -4,      /* not a black-box file: the header cannot be read, or its
+                            directory names bytes outside the file (a truncated file) */
+  BBK_ECORRUPT = -5,     /* a stream's bytes cannot be decoded */
+  BBK_ENOTFOUND = -6,    /* the file has no stream of the kind asked for */
   BBK_EUNSUPPORTED = -7, /* the stream's storage type holds no BSON documents */
-  BBK_EINTERNAL = -8   /* an unexpected failure inside the library */
+  BBK_EINTERNAL = -8     /* an unexpected failure inside the library */
 } bbk_code_t;
 
 #define BBK_ERROR_MESSAGE_SIZE 256
 
 /* An error, owned and allocated by the caller (usually on its stack). */
 typedef struct bbk_error_t {
-  int32_t code;         /* a bbk_code_t */
-  int32_t stream_index; /* the stream the error concerns, or -1 */
-  int64_t file_offset;  /* the byte offset in the file it concerns, or -1 */
+  int32_t code;                         /* a bbk_code_t */
+  int32_t stream_index;                 /* the stream the error concerns, or -1 */
+  int64_t file_offset;                  /* the byte offset in the file it concerns, or -1 */
   char message[BBK_ERROR_MESSAGE_SIZE]; /* NUL-terminated English text */
 } bbk_error_t;
 
@@ -166,12 +165,12 @@ typedef enum bbk_storage_t {
 } bbk_storage_t;
 
 typedef struct bbk_stream_info_t {
-  int32_t kind;             /* a bbk_stream_kind_t, or any other stored number */
-  int32_t storage_type;     /* a bbk_storage_t */
-  const char* camera_id;    /* the camera's id; empty when none. Owned by the handle */
-  int64_t file_offset;      /* offset in the file of the stream's first stored byte */
-  int64_t stored_size;      /* bytes stored in the file */
-  int64_t decoded_size;     /* bytes after decompression, as the directory says */
+  int32_t kind;          /* a bbk_stream_kind_t, or any other stored number */
+  int32_t storage_type;  /* a bbk_storage_t */
+  const char* camera_id; /* the camera's id; empty when none. Owned by the handle */
+  int64_t file_offset;   /* offset in the file of the stream's first stored byte */
+  int64_t stored_size;   /* bytes stored in the file */
+  int64_t decoded_size;  /* bytes after decompression, as the directory says */
   int64_t reserved[4];
 } bbk_stream_info_t;
 
@@ -289,20 +288,22 @@ typedef struct bbk_read_options_t {
   const void* reserved[4];
 } bbk_read_options_t;
 
+/* clang-format off */
 #define BBK_READ_OPTIONS_INIT {sizeof(bbk_read_options_t), NULL, 0, NULL, NULL, NULL, {NULL}}
+/* clang-format on */
 
 /* One status sample. Validity flags are 0 (absent) or 1; a field whose flag
  * is 0 is zero. */
 typedef struct bbk_status_t {
   bbk_time_t time;
-  uint8_t position_valid;      /* latitude, longitude, speed and course were recorded */
+  uint8_t position_valid; /* latitude, longitude, speed and course were recorded */
   uint8_t voltage_valid;
   uint8_t temperature_inside_valid;
   uint8_t temperature_outside_valid;
   uint8_t gsensor_valid;
-  uint8_t inputs_valid;        /* the input levels were recorded */
+  uint8_t inputs_valid; /* the input levels were recorded */
   uint8_t cspeed_valid;
-  uint8_t cspeed_from_bus;     /* 1 when the record carries a vehicle-bus speed */
+  uint8_t cspeed_from_bus; /* 1 when the record carries a vehicle-bus speed */
   double latitude_deg;
   double longitude_deg;
   double speed_kmh;
@@ -310,25 +311,25 @@ typedef struct bbk_status_t {
   double voltage_v;            /* supply voltage */
   double temperature_inside_c; /* inside the recorder */
   double temperature_outside_c;
-  double gsensor_x_g;          /* acceleration along each axis, in g */
+  double gsensor_x_g; /* acceleration along each axis, in g */
   double gsensor_y_g;
   double gsensor_z_g;
-  double cspeed_kmh;           /* the sample's second speed value (key "cspeed") */
-  char input_names[9][16];     /* inputs 1 to 9, NUL-terminated; names only in alarm */
-  uint8_t input_level[9];      /* inputs 1 to 9 */
+  double cspeed_kmh;            /* the sample's second speed value (key "cspeed") */
+  char input_names[9][16];      /* inputs 1 to 9, NUL-terminated; names only in alarm */
+  uint8_t input_level[9];       /* inputs 1 to 9 */
   uint8_t input_alarm_level[9]; /* input i is in alarm when its level equals this */
   uint8_t reserved_flags[6];
-  uint32_t alarm_bits;         /* bit j (0 to 12): alarm j active */
+  uint32_t alarm_bits; /* bit j (0 to 12): alarm j active */
   /* Vehicle bus. bus_valid is 1 when the record carries the bus unit's
    * speed; every other bus field is zero when the record does not carry it. */
   uint8_t bus_valid;
-  uint8_t bus_unit_speed;      /* the bus unit's speed value */
+  uint8_t bus_unit_speed; /* the bus unit's speed value */
   uint8_t bus_tacho_link;
   uint8_t bus_brake;
   uint8_t bus_headlight;
   uint8_t bus_signal_left;
   uint8_t bus_signal_right;
-  uint8_t bus_key_position;    /* 0 to 127 */
+  uint8_t bus_key_position; /* 0 to 127 */
   uint8_t bus_key_valid;
   uint8_t bus_odometer_valid;
   uint8_t reserved_bus[6];
@@ -469,12 +470,12 @@ typedef struct bbk_obd_t {
   bbk_time_t time;
   uint32_t engine_rpm;
   uint32_t speed;
-  uint32_t trip_distance;           /* "Vehicles_travel" */
-  uint32_t total_distance;          /* "Gross_vehicle_range" */
-  uint32_t fuel_level;              /* "Fuel_charge" */
+  uint32_t trip_distance;  /* "Vehicles_travel" */
+  uint32_t total_distance; /* "Gross_vehicle_range" */
+  uint32_t fuel_level;     /* "Fuel_charge" */
   uint32_t fuel_consumption;
   uint32_t average_fuel_consumption;
-  uint32_t total_fuel_used;         /* "Total_burnoff" */
+  uint32_t total_fuel_used; /* "Total_burnoff" */
   uint32_t intake_pressure;
   uint32_t oil_pressure;
   uint32_t rail_pressure;           /* "Actual_comm_rail_pressure" */
@@ -491,27 +492,27 @@ typedef struct bbk_obd_t {
 
 /* What a personnel record marks. */
 typedef enum bbk_personnel_kind_t {
-  BBK_PERSONNEL_ENTRY = 0,  /* a mark or case entry of a duty */
-  BBK_PERSONNEL_LOGIN = 1,  /* a duty begins */
-  BBK_PERSONNEL_LOGOUT = 2  /* a duty ends */
+  BBK_PERSONNEL_ENTRY = 0, /* a mark or case entry of a duty */
+  BBK_PERSONNEL_LOGIN = 1, /* a duty begins */
+  BBK_PERSONNEL_LOGOUT = 2 /* a duty ends */
 } bbk_personnel_kind_t;
 
 /* One event of the recorder's duty log. The texts are NUL-terminated. */
 typedef struct bbk_personnel_t {
   bbk_time_t time;
   char person_id[16];
-  char case_id[16];    /* empty: the entry names no case */
-  int32_t kind;        /* a bbk_personnel_kind_t */
-  int8_t mark;         /* "mk"; 0: no mark */
+  char case_id[16]; /* empty: the entry names no case */
+  int32_t kind;     /* a bbk_personnel_kind_t */
+  int8_t mark;      /* "mk"; 0: no mark */
   /* The case values "pt", "at", "cat", "ra" and "esec" as the recorder
    * stores them. Cursors hand out a record without a case with case_pt and
    * case_at -1 and the others 0. The writer stores a mark when mark is not
    * 0, and a case when case_id is not empty, case_pt is above 0 or case_at
    * is 0 or above ("pt" only when case_pt is not 0). */
   int8_t case_pt;
-  int8_t case_at;      /* 1: the case is flagged */
-  uint8_t case_cat;    /* 255: unset */
-  uint8_t case_ra;     /* 255: unset */
+  int8_t case_at;   /* 1: the case is flagged */
+  uint8_t case_cat; /* 255: unset */
+  uint8_t case_ra;  /* 255: unset */
   uint8_t reserved_byte;
   uint16_t case_seconds; /* "esec" */
   uint8_t reserved[52];
@@ -521,7 +522,7 @@ typedef struct bbk_personnel_t {
  * whose flag is 0 is zero. */
 typedef struct bbk_camera_status_t {
   bbk_time_t time;
-  uint8_t position_valid;      /* latitude, longitude, speed and course */
+  uint8_t position_valid; /* latitude, longitude, speed and course */
   uint8_t voltage_valid;
   uint8_t temperature_inside_valid;
   uint8_t temperature_outside_valid;
@@ -531,14 +532,14 @@ typedef struct bbk_camera_status_t {
   double latitude_deg;
   double longitude_deg;
   double speed_kmh;
-  double course_deg;           /* heading, 0 to 359, clockwise from north */
+  double course_deg; /* heading, 0 to 359, clockwise from north */
   double voltage_v;
   double temperature_inside_c;
   double temperature_outside_c;
   double gsensor_x_g;
   double gsensor_y_g;
   double gsensor_z_g;
-  double cspeed_kmh;           /* the sample's second speed value (key "cspeed") */
+  double cspeed_kmh; /* the sample's second speed value (key "cspeed") */
   uint8_t reserved[64];
 } bbk_camera_status_t;
 
@@ -547,19 +548,19 @@ typedef struct bbk_camera_status_t {
  * array whole). */
 typedef struct bbk_camera_event_t {
   bbk_time_t time;
-  uint32_t category;    /* the event's code (key "ctype"), stored as the
-                           signed value of the bits */
-  uint16_t main_type;   /* key "mtype" */
-  uint16_t sub_type;    /* key "stype" */
+  uint32_t category;  /* the event's code (key "ctype"), stored as the
+                         signed value of the bits */
+  uint16_t main_type; /* key "mtype" */
+  uint16_t sub_type;  /* key "stype" */
   uint8_t race;
   uint8_t reserved_byte[7];
   char person_id[32];   /* key "pid" */
   char camera_id[16];   /* the camera's id (key "bwcs") */
   char recorder_id[16]; /* key "mdvrs" */
   char vehicle[16];
-  char device_id[32];   /* key "did" */
-  char event_key[64];   /* key "ekey" */
-  char info[160];       /* key "kinfo" */
+  char device_id[32]; /* key "did" */
+  char event_key[64]; /* key "ekey" */
+  char info[160];     /* key "kinfo" */
   uint8_t reserved[64];
 } bbk_camera_event_t;
 
@@ -637,36 +638,36 @@ typedef enum bbk_area_t {
  * Where file_offset points is said per area and code. */
 typedef enum bbk_problem_code_t {
   /* Container. */
-  BBK_PROBLEM_FILE_TOO_LARGE = 100,    /* above 2^31 - 1 bytes; offset 2^31 - 1 */
-  BBK_PROBLEM_HEADER_NOT_JSON = 101,   /* at the first byte the JSON reader refuses */
-  BBK_PROBLEM_HEADER_NOT_ENDED = 102,  /* no NUL ends the header text; at the file's end */
-  BBK_PROBLEM_PADDING_NOT_NUL = 103,   /* a byte between the header text and the first
-                                          stream is not NUL; at that byte */
-  BBK_PROBLEM_STREAM_PAST_END = 104,   /* a stream's declared bytes pass the end of the
-                                          file (a truncated file); at the file's end,
-                                          its size */
+  BBK_PROBLEM_FILE_TOO_LARGE = 100,      /* above 2^31 - 1 bytes; offset 2^31 - 1 */
+  BBK_PROBLEM_HEADER_NOT_JSON = 101,     /* at the first byte the JSON reader refuses */
+  BBK_PROBLEM_HEADER_NOT_ENDED = 102,    /* no NUL ends the header text; at the file's end */
+  BBK_PROBLEM_PADDING_NOT_NUL = 103,     /* a byte between the header text and the first
+                                            stream is not NUL; at that byte */
+  BBK_PROBLEM_STREAM_PAST_END = 104,     /* a stream's declared bytes pass the end of the
+                                            file (a truncated file); at the file's end,
+                                            its size */
   BBK_PROBLEM_BYTES_AFTER_STREAMS = 105, /* at the end of the last stream */
   /* Directory: at the entry's "{" in the header text; for a 1.0.0 file, whose
    * header is its only entry, at the header's "{". */
-  BBK_PROBLEM_STORAGE_TYPE = 200,      /* "ziptype" missing, not an integer, not 0 to 6,
-                                          or not that of the first entry */
-  BBK_PROBLEM_ENTRY_SIZES = 201,       /* "assize" and "bsize" both 0, or one negative */
-  BBK_PROBLEM_ENTRY_POSITION = 202,    /* "spos" in the header, or not where the stream
-                                          before ends; or "epos" not "spos" + "assize" */
-  BBK_PROBLEM_ENTRY_IGNORED = 203,     /* readers stop before this entry: one before it
-                                          has no "ziptype", or it is past the 20th */
-  BBK_PROBLEM_DECODED_SIZE = 204,      /* "bsize" is not the size the member decodes to,
-                                          or larger than any stream document */
+  BBK_PROBLEM_STORAGE_TYPE = 200,   /* "ziptype" missing, not an integer, not 0 to 6,
+                                       or not that of the first entry */
+  BBK_PROBLEM_ENTRY_SIZES = 201,    /* "assize" and "bsize" both 0, or one negative */
+  BBK_PROBLEM_ENTRY_POSITION = 202, /* "spos" in the header, or not where the stream
+                                       before ends; or "epos" not "spos" + "assize" */
+  BBK_PROBLEM_ENTRY_IGNORED = 203,  /* readers stop before this entry: one before it
+                                       has no "ziptype", or it is past the 20th */
+  BBK_PROBLEM_DECODED_SIZE = 204,   /* "bsize" is not the size the member decodes to,
+                                       or larger than any stream document */
   /* Gzip: at the stored byte where the member goes wrong. For the base64
    * storage types (3 and 6), at the stream's first stored byte. */
-  BBK_PROBLEM_GZIP_HEADER = 300,       /* at the header byte that is wrong */
-  BBK_PROBLEM_GZIP_DATA = 301,         /* at the last byte the decompressor took when it
-                                          failed */
-  BBK_PROBLEM_GZIP_CUT_SHORT = 302,    /* the stored bytes end inside the member; at
-                                          their end */
-  BBK_PROBLEM_GZIP_CHECKSUM = 303,     /* at the trailer's CRC-32 */
-  BBK_PROBLEM_GZIP_LENGTH = 304,       /* at the trailer's length word */
-  BBK_PROBLEM_GZIP_TRAILING = 305,     /* stored bytes after the member; at the first */
+  BBK_PROBLEM_GZIP_HEADER = 300,    /* at the header byte that is wrong */
+  BBK_PROBLEM_GZIP_DATA = 301,      /* at the last byte the decompressor took when it
+                                       failed */
+  BBK_PROBLEM_GZIP_CUT_SHORT = 302, /* the stored bytes end inside the member; at
+                                       their end */
+  BBK_PROBLEM_GZIP_CHECKSUM = 303,  /* at the trailer's CRC-32 */
+  BBK_PROBLEM_GZIP_LENGTH = 304,    /* at the trailer's length word */
+  BBK_PROBLEM_GZIP_TRAILING = 305,  /* stored bytes after the member; at the first */
   /* Document: decoded_offset is the offset in the decoded stream; file_offset
    * is spos + decoded_offset for storage type 4 and -1 for the compressed
    * types, whose bytes have no place in the file. */
@@ -680,15 +681,15 @@ typedef enum bbk_problem_code_t {
                                           the value after the element's name) */
   BBK_PROBLEM_DOCUMENT_TRAILING = 404, /* decoded bytes after the document; at the first */
   /* Record: offsets as for the document; record_index names the record. */
-  BBK_PROBLEM_RECORDS_MISSING = 500,   /* no record array ("pinfo" in a personnel
-                                          stream, else "bson"); at 0 */
-  BBK_PROBLEM_RECORDS_NOT_ARRAY = 501, /* the record array's element is no array */
+  BBK_PROBLEM_RECORDS_MISSING = 500,     /* no record array ("pinfo" in a personnel
+                                            stream, else "bson"); at 0 */
+  BBK_PROBLEM_RECORDS_NOT_ARRAY = 501,   /* the record array's element is no array */
   BBK_PROBLEM_RECORD_NOT_DOCUMENT = 502, /* an element of the array is no document; at
                                             the element, as for BBK_PROBLEM_RECORD_TIME */
-  BBK_PROBLEM_RECORD_TIME = 503        /* a status or camera record whose "gpstime" is
-                                          missing or empty (readers skip the record) or
-                                          not a time text (readers give it time 0); at
-                                          the record's element in the array */
+  BBK_PROBLEM_RECORD_TIME = 503          /* a status or camera record whose "gpstime" is
+                                            missing or empty (readers skip the record) or
+                                            not a time text (readers give it time 0); at
+                                            the record's element in the array */
 } bbk_problem_code_t;
 
 /* One problem. The message is owned by the report and valid until
@@ -708,7 +709,7 @@ typedef struct bbk_problem_t {
 #define BBK_VALIDATE_DEFAULT_MAX_PROBLEMS 1000
 
 typedef struct bbk_validate_options_t {
-  size_t struct_size;  /* sizeof(bbk_validate_options_t); set by BBK_VALIDATE_OPTIONS_INIT */
+  size_t struct_size; /* sizeof(bbk_validate_options_t); set by BBK_VALIDATE_OPTIONS_INIT */
   /* Checking ends once this many problems are listed (see
    * bbk_report_truncated); 0 means BBK_VALIDATE_DEFAULT_MAX_PROBLEMS. */
   size_t max_problems;
@@ -724,8 +725,10 @@ typedef struct bbk_validate_options_t {
   const void* reserved[4];
 } bbk_validate_options_t;
 
+/* clang-format off */
 #define BBK_VALIDATE_OPTIONS_INIT \
   {sizeof(bbk_validate_options_t), BBK_VALIDATE_DEFAULT_MAX_PROBLEMS, NULL, NULL, NULL, {NULL}}
+/* clang-format on */
 
 /* Checks the file at path whole, and lists every problem found: the header
  * and directory, where each stream lies, each stored gzip member to its
@@ -747,8 +750,9 @@ BBK_API int bbk_validate_file(const char* path, const bbk_validate_options_t* op
  * host keeps unchanged until the call returns; size 0 is an empty file.
  * Errors: BBK_EINVAL (NULL bytes or out, size above 2^31 - 1,
  * options->struct_size too small), BBK_ENOMEM. Any thread. */
-BBK_API int bbk_validate_image(const void* bytes, size_t size, const bbk_validate_options_t* options,
-                               bbk_report_t** out, bbk_error_t* error);
+BBK_API int bbk_validate_image(const void* bytes, size_t size,
+                               const bbk_validate_options_t* options, bbk_report_t** out,
+                               bbk_error_t* error);
 
 /* The number of problems in report; 0 for NULL. Any thread. */
 BBK_API size_t bbk_report_count(const bbk_report_t* report);
@@ -791,17 +795,19 @@ typedef struct bbk_write_options_t {
   const void* reserved[4];   /* NULL */
 } bbk_write_options_t;
 
+/* clang-format off */
 #define BBK_WRITE_OPTIONS_INIT {sizeof(bbk_write_options_t), BBK_COMPRESSION_DEFAULT, 0, {NULL}}
+/* clang-format on */
 
 /* The header texts of a file to write: NUL-terminated byte strings, stored
  * unchanged; NULL is empty. Each has a limit in bytes (without the NUL). */
 typedef struct bbk_write_header_t {
-  const char* date;        /* the day's date text; NULL writes "2015-07-09 08:08:08" */
-  const char* terminal_id; /* the recorder's id, at most 23 bytes */
-  const char* device_cmp;  /* at most 23 bytes */
-  const char* device_lce;  /* at most 15 bytes */
-  const char* device_dbv;  /* at most 39 bytes */
-  const char* device_dmcu; /* at most 39 bytes */
+  const char* date;           /* the day's date text; NULL writes "2015-07-09 08:08:08" */
+  const char* terminal_id;    /* the recorder's id, at most 23 bytes */
+  const char* device_cmp;     /* at most 23 bytes */
+  const char* device_lce;     /* at most 15 bytes */
+  const char* device_dbv;     /* at most 39 bytes */
+  const char* device_dmcu;    /* at most 39 bytes */
   const char* input_names[9]; /* inputs 1 to 9, at most 15 bytes each */
   const void* reserved[4];    /* NULL */
 } bbk_write_header_t;

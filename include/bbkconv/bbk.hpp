@@ -44,7 +44,7 @@ class Error : public std::runtime_error {
         stream_index_(error.stream_index),
         file_offset_(error.file_offset) {}
 
-  int code() const noexcept { return code_; }                   // a bbk_code_t
+  int code() const noexcept { return code_; }                      // a bbk_code_t
   int32_t stream_index() const noexcept { return stream_index_; }  // or -1
   int64_t file_offset() const noexcept { return file_offset_; }    // or -1
 
@@ -362,7 +362,7 @@ class Report {
     bbk_problem_t p;
     bbk_error_t error;
     detail::Check(bbk_report_problem(report_, index, &p, &error), error);
-    return Problem{p.area,        p.code,           p.stream_index, p.record_index,
+    return Problem{p.area,        p.code,           p.stream_index,        p.record_index,
                    p.file_offset, p.decoded_offset, std::string(p.message)};
   }
   std::vector<Problem> problems() const {
@@ -481,9 +481,9 @@ inline void ReplaceStream(const std::string& path, bbk_stream_kind_t kind,
                           const std::string& camera_id, const void* bytes, size_t size,
                           const bbk_write_options_t* options = nullptr) {
   bbk_error_t error;
-  detail::Check(bbk_file_replace_stream(path.c_str(), kind, camera_id.c_str(), bytes, size,
-                                        options, &error),
-                error);
+  detail::Check(
+      bbk_file_replace_stream(path.c_str(), kind, camera_id.c_str(), bytes, size, options, &error),
+      error);
 }
 
 // bbk_merge_files: inputs.front() is the base file. Throws Error.

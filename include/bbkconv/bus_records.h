@@ -58,8 +58,7 @@ struct TransitBusRecord {
   double systemV24;
 };
 #pragma pack(pop)
-static_assert(sizeof(TransitBusRecord) == 240,
-              "TransitBusRecord is a 240-byte host layout");
+static_assert(sizeof(TransitBusRecord) == 240, "TransitBusRecord is a 240-byte host layout");
 static_assert(offsetof(TransitBusRecord, time) == 0);
 static_assert(offsetof(TransitBusRecord, vehicleSpeed) == 16);
 static_assert(offsetof(TransitBusRecord, engineSpeed) == 24);
@@ -114,8 +113,7 @@ struct CarBusRecord {
   uint32_t brakePedal;
   uint32_t coolantTemp;
 };
-static_assert(sizeof(CarBusRecord) == 52,
-              "CarBusRecord is a 52-byte host layout");
+static_assert(sizeof(CarBusRecord) == 52, "CarBusRecord is a 52-byte host layout");
 static_assert(offsetof(CarBusRecord, time) == 0);
 static_assert(offsetof(CarBusRecord, gearPosition) == 16);
 static_assert(offsetof(CarBusRecord, speed) == 20);

@@ -28,8 +28,7 @@ struct BwcEventRecord {
   char kinfo[160];  // runs to the end of the record
 };
 #pragma pack(pop)
-static_assert(sizeof(BwcEventRecord) == 361,
-              "BwcEventRecord is a 361-byte host layout");
+static_assert(sizeof(BwcEventRecord) == 361, "BwcEventRecord is a 361-byte host layout");
 static_assert(offsetof(BwcEventRecord, time) == 0);
 static_assert(offsetof(BwcEventRecord, race) == 16);
 static_assert(offsetof(BwcEventRecord, mtype) == 17);

@@ -17,10 +17,9 @@ struct HeaderInfo {
   char dbv[40];            // device text, header key "dbv"
   char dmcu[40];           // device text, header key "dmcu"
   char inputNames[9][16];  // names of inputs 1 to 9 in input order, key "io"
-  char bwcId[21];  // camera id, key "bwc"; only the 1.1.0 writer reads it
+  char bwcId[21];          // camera id, key "bwc"; only the 1.1.0 writer reads it
 };
-static_assert(sizeof(HeaderInfo) == 309,
-              "HeaderInfo is a 309-byte host layout");
+static_assert(sizeof(HeaderInfo) == 309, "HeaderInfo is a 309-byte host layout");
 static_assert(offsetof(HeaderInfo, terminalId) == 0);
 static_assert(offsetof(HeaderInfo, cmp) == 24);
 static_assert(offsetof(HeaderInfo, lce) == 48);

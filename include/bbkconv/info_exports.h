@@ -54,7 +54,6 @@ BBKCONV_API int32_t getJsonFileBWCinfo(const char* path, BwcIdList* list);
 
 // The same for a whole file image in memory (length bytes), without
 // decoding any stream; 0 when its header cannot be parsed.
-BBKCONV_API int32_t getJsonFileBuffBWCinfo(const uint8_t* bytes, int32_t length,
-                                           BwcIdList* list);
+BBKCONV_API int32_t getJsonFileBuffBWCinfo(const uint8_t* bytes, int32_t length, BwcIdList* list);
 
 #endif  // BBKCONV_INFO_EXPORTS_H_

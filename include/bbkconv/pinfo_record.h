@@ -22,8 +22,7 @@ struct PinfoRecord {
   uint8_t ra;       // case value "ra"; 255: unset
   uint16_t esec;    // case value "esec"
 };
-static_assert(sizeof(PinfoRecord) == 56,
-              "PinfoRecord is a 56-byte host layout");
+static_assert(sizeof(PinfoRecord) == 56, "PinfoRecord is a 56-byte host layout");
 static_assert(offsetof(PinfoRecord, pid) == 0);
 static_assert(offsetof(PinfoRecord, cid) == 16);
 static_assert(offsetof(PinfoRecord, mk) == 32);

@@ -69,14 +69,11 @@ BBKCONV_API bool ConvertJsonFileToBBkStruct(const std::string& path,
 // file has more than one stream (then the personnel result is the result).
 // info receives the stream's texts; slots left empty are filled from the
 // file header.
-BBKCONV_API bool ConvertJsonFileToBBkStructEx(const char* path, std::vector<StatusRecord>* status,
-                                              int32_t* progress, std::vector<PinfoRecord>* people,
-                                              const uint8_t* stop,
-                                              const std::vector<TimeRange>* ranges,
-                                              HeaderInfo* info, std::vector<AlarmRecord>* alarms,
-                                              std::vector<ObdRecord>* obd,
-                                              std::vector<TransitBusRecord>* transit,
-                                              std::vector<CarBusRecord>* car);
+BBKCONV_API bool ConvertJsonFileToBBkStructEx(
+    const char* path, std::vector<StatusRecord>* status, int32_t* progress,
+    std::vector<PinfoRecord>* people, const uint8_t* stop, const std::vector<TimeRange>* ranges,
+    HeaderInfo* info, std::vector<AlarmRecord>* alarms, std::vector<ObdRecord>* obd,
+    std::vector<TransitBusRecord>* transit, std::vector<CarBusRecord>* car);
 
 // Camera family: every vector is required.
 
@@ -91,13 +88,10 @@ BBKCONV_API bool ConvertJsonFileToBwcStruct(const char* path,
 
 // The stream of camera bwc_id in a file image (the first stream when none
 // carries that id), filtered by the header's "st".."et".
-BBKCONV_API bool ConvertJsonFileBuffToBwcStruct(const uint8_t* file, int32_t length,
-                                                std::vector<CompactStatusRecord>* status,
-                                                std::vector<BwcEventRecord>* events,
-                                                std::vector<AlarmRecord>* alarms,
-                                                const char* bwc_id, int32_t* progress,
-                                                const uint8_t* stop,
-                                                const std::vector<TimeRange>* ranges);
+BBKCONV_API bool ConvertJsonFileBuffToBwcStruct(
+    const uint8_t* file, int32_t length, std::vector<CompactStatusRecord>* status,
+    std::vector<BwcEventRecord>* events, std::vector<AlarmRecord>* alarms, const char* bwc_id,
+    int32_t* progress, const uint8_t* stop, const std::vector<TimeRange>* ranges);
 
 // A decompressed camera stream in memory (it must hold its declared size).
 BBKCONV_API bool ConvertJsonBuffToBwcStruct(const uint8_t* stream, int32_t length,

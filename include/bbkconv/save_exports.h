@@ -13,8 +13,7 @@
 // err = " + errno when path cannot be opened. False also when a byte could
 // not be written. Null data or path, or a negative length: false, nothing
 // touched.
-BBKCONV_API bool SaveJsonFileBuffToBsonFile(const uint8_t* data, int32_t length,
-                                            const char* path);
+BBKCONV_API bool SaveJsonFileBuffToBsonFile(const uint8_t* data, int32_t length, const char* path);
 
 // Wraps one stream of length stored bytes (a BSON document of decodedSize
 // bytes, stored as a gzip member when compressed is non-zero, "ziptype" 5,
@@ -30,8 +29,8 @@ BBKCONV_API bool SaveJsonFileBuffToBsonFile(const uint8_t* data, int32_t length,
 // cannot be opened, logs "Open file failed " + path and "SaveBsonFile open
 // file failed! err = " + errno.
 BBKCONV_API bool SaveJsonBuffToBsonFile(const uint8_t* stream, int32_t length, const char* terid,
-                                        const char* date, uint32_t decodedSize,
-                                        uint8_t compressed, const char* path);
+                                        const char* date, uint32_t decodedSize, uint8_t compressed,
+                                        const char* path);
 
 // Adds an SV stream (kind 2) to the version 1.0.1 or 1.0.2 file at path,
 // which keeps its header texts. With isStream non-zero, data is the ready

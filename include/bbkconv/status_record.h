@@ -60,8 +60,7 @@ struct StatusRecord {
   uint8_t cspeedValid;  // cspeed is written only when this is exactly 1
 };
 #pragma pack(pop)
-static_assert(sizeof(StatusRecord) == 436,
-              "StatusRecord is a 436-byte host layout");
+static_assert(sizeof(StatusRecord) == 436, "StatusRecord is a 436-byte host layout");
 static_assert(offsetof(StatusRecord, time) == 0);
 static_assert(offsetof(StatusRecord, gpsValid) == 16);
 static_assert(offsetof(StatusRecord, gps1) == 20);
@@ -131,8 +130,7 @@ struct CompactStatusRecord {
   uint8_t reserved71[5];
 };
 #pragma pack(pop)
-static_assert(sizeof(CompactStatusRecord) == 76,
-              "CompactStatusRecord is a 76-byte host layout");
+static_assert(sizeof(CompactStatusRecord) == 76, "CompactStatusRecord is a 76-byte host layout");
 static_assert(offsetof(CompactStatusRecord, time) == 0);
 static_assert(offsetof(CompactStatusRecord, gpsValid) == 16);
 static_assert(offsetof(CompactStatusRecord, gps1) == 17);

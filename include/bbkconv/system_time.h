@@ -8,8 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "host structures are little-endian");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "host structures are little-endian");
 
 // A calendar time as eight unsigned 16-bit fields; no field is range-checked.
 struct SYSTEMTIME {

@@ -2,8 +2,8 @@
 // iteration hands out what the C cursors do, its writer makes what the C
 // writer makes, its validation reports what the C checks find, and failures
 // throw bbk::Error with the C error's code.
-#include <bbkconv/bbk.hpp>
 #include <gtest/gtest.h>
+#include <bbkconv/bbk.hpp>
 
 #include <cstring>
 #include <string>
@@ -73,13 +73,14 @@ TEST_F(BbkHppTest, IterationGivesTheCursorsRecords) {
   std::vector<bbk_status_t> status;
   for (const bbk_status_t& s : file.status()) status.push_back(s);
   EXPECT_EQ(status.size(), kPlan.seconds / kPlan.sample_every);
-  EXPECT_TRUE(SameRecords(status, ReadWithC(file, BBK_RECORDS_STATUS, nullptr, &bbk_cursor_next_status)));
+  EXPECT_TRUE(
+      SameRecords(status, ReadWithC(file, BBK_RECORDS_STATUS, nullptr, &bbk_cursor_next_status)));
   EXPECT_TRUE(SameRecords(Collect(file.alarms()),
                           ReadWithC(file, BBK_RECORDS_ALARM, nullptr, &bbk_cursor_next_alarm)));
   EXPECT_TRUE(SameRecords(Collect(file.obd()),
                           ReadWithC(file, BBK_RECORDS_OBD, nullptr, &bbk_cursor_next_obd)));
-  EXPECT_TRUE(SameRecords(Collect(file.personnel()),
-                          ReadWithC(file, BBK_RECORDS_PERSONNEL, nullptr, &bbk_cursor_next_personnel)));
+  EXPECT_TRUE(SameRecords(Collect(file.personnel()), ReadWithC(file, BBK_RECORDS_PERSONNEL, nullptr,
+                                                               &bbk_cursor_next_personnel)));
 
   const std::vector<uint8_t> bytes = bbkconv_test::ReadFileBytes(Camera());
   bbk::File camera = bbk::File::open_image(bytes, BBK_IMAGE_COPY);
@@ -96,7 +97,8 @@ TEST_F(BbkHppTest, IterationGivesTheCursorsRecords) {
 TEST_F(BbkHppTest, OptionsReachTheCursor) {
   const bbk::File file = bbk::File::open(Full());
   // 00:10:00 to 00:10:59 and 00:20:00 to 00:20:09, a sample every 5 s.
-  const auto ranged = Collect(file.status(bbk::ReadOptions().add_range(1000, 1059).add_range(2000, 2009)));
+  const auto ranged =
+      Collect(file.status(bbk::ReadOptions().add_range(1000, 1059).add_range(2000, 2009)));
   EXPECT_EQ(ranged.size(), 12u + 2u);
 
   volatile uint8_t stop = 0;
@@ -118,10 +120,20 @@ TEST_F(BbkHppTest, FailuresThrowTheCErrorsCode) {
     int code;
   };
   const Case cases[] = {
-      {"missing file", [](const std::string& full, const std::string&) { bbk::File::open(full + ".missing"); }, BBK_EIO},
-      {"no such camera", [](const std::string& full, const std::string&) { bbk::File::open(full).camera_events("CAM99"); }, BBK_ENOTFOUND},
-      {"no status stream", [](const std::string&, const std::string& camera) { bbk::File::open(camera).status(); }, BBK_ENOTFOUND},
-      {"stream index", [](const std::string& full, const std::string&) { bbk::File::open(full).read_stream(7); }, BBK_EINVAL},
+      {"missing file",
+       [](const std::string& full, const std::string&) { bbk::File::open(full + ".missing"); },
+       BBK_EIO},
+      {"no such camera",
+       [](const std::string& full, const std::string&) {
+         bbk::File::open(full).camera_events("CAM99");
+       },
+       BBK_ENOTFOUND},
+      {"no status stream",
+       [](const std::string&, const std::string& camera) { bbk::File::open(camera).status(); },
+       BBK_ENOTFOUND},
+      {"stream index",
+       [](const std::string& full, const std::string&) { bbk::File::open(full).read_stream(7); },
+       BBK_EINVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,22 +200,29 @@ TEST_F(BbkHppTest, WriterRemakesTheFileItsCursorsRead) {
     int code;
   };
   const Case cases[] = {
-      {"no such directory", [](const std::string& dir) { bbk::Writer(dir + "/no/such/day.bbk").finish(); }, BBK_EIO},
-      {"bad level", [](const std::string& dir) {
+      {"no such directory",
+       [](const std::string& dir) { bbk::Writer(dir + "/no/such/day.bbk").finish(); }, BBK_EIO},
+      {"bad level",
+       [](const std::string& dir) {
          bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
          options.compression_level = 10;
          bbk::Writer w(dir + "/x.bbk", &options);
-       }, BBK_EINVAL},
-      {"terminal id too long", [](const std::string& dir) {
+       },
+       BBK_EINVAL},
+      {"terminal id too long",
+       [](const std::string& dir) {
          bbk_write_header_t header{};
          header.terminal_id = "TERMINAL-ID-OF-24-BYTES!";
          bbk::Writer(dir + "/x.bbk").set_header(header);
-       }, BBK_EINVAL},
-      {"add after finish", [](const std::string& dir) {
+       },
+       BBK_EINVAL},
+      {"add after finish",
+       [](const std::string& dir) {
          bbk::Writer w(dir + "/x.bbk");
          w.finish();
          w.add(bbk_status_t{});
-       }, BBK_EINVAL},
+       },
+       BBK_EINVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

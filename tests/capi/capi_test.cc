@@ -65,7 +65,8 @@ std::vector<bbk_status_t> ReadAll(const bbk_file_t* file, const bbk_read_options
   return records;
 }
 
-std::vector<StatusRecord> ReadLegacy(const std::string& path, const std::vector<TimeRange>* ranges) {
+std::vector<StatusRecord> ReadLegacy(const std::string& path,
+                                     const std::vector<TimeRange>* ranges) {
   std::vector<StatusRecord> status;
   std::vector<PinfoRecord> people;
   std::vector<AlarmRecord> alarms;
@@ -172,7 +173,8 @@ TEST_F(CApiTest, CursorGivesTheLegacyRecords) {
     FilePtr file = OpenPath(path);
     for (const Case& c : cases) {
       SCOPED_TRACE(path + ": " + c.name);
-      const std::vector<StatusRecord> legacy = ReadLegacy(path, c.pass_ranges ? &c.ranges : nullptr);
+      const std::vector<StatusRecord> legacy =
+          ReadLegacy(path, c.pass_ranges ? &c.ranges : nullptr);
       std::vector<bbk_time_range_t> ranges;
       for (const TimeRange& r : c.ranges) ranges.push_back({r.start, r.end});
       bbk_read_options_t options = BBK_READ_OPTIONS_INIT;
@@ -263,8 +265,8 @@ TEST_F(CApiTest, StreamBytesAreTheGunzippedMembers) {
     size_t size = 0;
     ASSERT_EQ(bbk_file_read_stream(file.get(), i, &decoded, &size, nullptr), BBK_OK);
     std::unique_ptr<uint8_t, void (*)(void*)> owned(decoded, bbk_free);
-    const std::vector<uint8_t> expected =
-        bbkconv_test::Gunzip(bytes.data() + info.file_offset, static_cast<size_t>(info.stored_size));
+    const std::vector<uint8_t> expected = bbkconv_test::Gunzip(
+        bytes.data() + info.file_offset, static_cast<size_t>(info.stored_size));
     EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + size), expected);
     EXPECT_EQ(static_cast<int64_t>(size), info.decoded_size);
     EXPECT_EQ(decoded[size], 0) << "a NUL follows the bytes";
@@ -275,9 +277,9 @@ TEST_F(CApiTest, StreamBytesAreTheGunzippedMembers) {
 // returning the first failure with its error.
 int OpenAndRead(const std::string& path, const std::vector<uint8_t>* image, bbk_error_t* error) {
   bbk_file_t* raw = nullptr;
-  const int opened = image != nullptr
-                         ? bbk_file_open_image(image->data(), image->size(), BBK_IMAGE_BORROW, &raw, error)
-                         : bbk_file_open(path.c_str(), &raw, error);
+  const int opened = image != nullptr ? bbk_file_open_image(image->data(), image->size(),
+                                                            BBK_IMAGE_BORROW, &raw, error)
+                                      : bbk_file_open(path.c_str(), &raw, error);
   if (opened != BBK_OK) return opened;
   FilePtr file(raw);
   bbk_status_cursor_t* cursor = nullptr;
@@ -367,21 +369,36 @@ TEST_F(CApiTest, RefusesNullArguments) {
   const Case cases[] = {
       {"open path", [&](bbk_error_t* e) { return bbk_file_open(nullptr, &out_file, e); }},
       {"open out", [&](bbk_error_t* e) { return bbk_file_open(OneStream().c_str(), nullptr, e); }},
-      {"image bytes", [&](bbk_error_t* e) { return bbk_file_open_image(nullptr, 1, 0, &out_file, e); }},
-      {"image size 0", [&](bbk_error_t* e) { return bbk_file_open_image(image, 0, 0, &out_file, e); }},
-      {"image mode", [&](bbk_error_t* e) { return bbk_file_open_image(image, 1, 7, &out_file, e); }},
+      {"image bytes",
+       [&](bbk_error_t* e) { return bbk_file_open_image(nullptr, 1, 0, &out_file, e); }},
+      {"image size 0",
+       [&](bbk_error_t* e) { return bbk_file_open_image(image, 0, 0, &out_file, e); }},
+      {"image mode",
+       [&](bbk_error_t* e) { return bbk_file_open_image(image, 1, 7, &out_file, e); }},
       {"header file", [&](bbk_error_t* e) { return bbk_file_header(nullptr, &header, e); }},
       {"header out", [&](bbk_error_t* e) { return bbk_file_header(file.get(), nullptr, e); }},
       {"info out", [&](bbk_error_t* e) { return bbk_file_stream_info(file.get(), 0, nullptr, e); }},
-      {"info index", [&](bbk_error_t* e) { return bbk_file_stream_info(file.get(), -1, &info, e); }},
-      {"stream size", [&](bbk_error_t* e) { return bbk_file_read_stream(file.get(), 0, &bytes, nullptr, e); }},
-      {"stream bytes", [&](bbk_error_t* e) { return bbk_file_read_stream(file.get(), 0, nullptr, &size, e); }},
-      {"cursor file", [&](bbk_error_t* e) { return bbk_status_cursor_open(nullptr, nullptr, &out_cursor, e); }},
-      {"cursor out", [&](bbk_error_t* e) { return bbk_status_cursor_open(file.get(), nullptr, nullptr, e); }},
-      {"options size", [&](bbk_error_t* e) { return bbk_status_cursor_open(file.get(), &bad_size, &out_cursor, e); }},
-      {"options ranges", [&](bbk_error_t* e) { return bbk_status_cursor_open(file.get(), &no_ranges, &out_cursor, e); }},
+      {"info index",
+       [&](bbk_error_t* e) { return bbk_file_stream_info(file.get(), -1, &info, e); }},
+      {"stream size",
+       [&](bbk_error_t* e) { return bbk_file_read_stream(file.get(), 0, &bytes, nullptr, e); }},
+      {"stream bytes",
+       [&](bbk_error_t* e) { return bbk_file_read_stream(file.get(), 0, nullptr, &size, e); }},
+      {"cursor file",
+       [&](bbk_error_t* e) { return bbk_status_cursor_open(nullptr, nullptr, &out_cursor, e); }},
+      {"cursor out",
+       [&](bbk_error_t* e) { return bbk_status_cursor_open(file.get(), nullptr, nullptr, e); }},
+      {"options size",
+       [&](bbk_error_t* e) {
+         return bbk_status_cursor_open(file.get(), &bad_size, &out_cursor, e);
+       }},
+      {"options ranges",
+       [&](bbk_error_t* e) {
+         return bbk_status_cursor_open(file.get(), &no_ranges, &out_cursor, e);
+       }},
       {"next cursor", [&](bbk_error_t* e) { return bbk_status_cursor_next(nullptr, &record, e); }},
-      {"next out", [&](bbk_error_t* e) { return bbk_status_cursor_next(cursor.get(), nullptr, e); }},
+      {"next out",
+       [&](bbk_error_t* e) { return bbk_status_cursor_next(cursor.get(), nullptr, e); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -453,7 +470,8 @@ TEST_F(CApiTest, ThreadsShareOneFile) {
 TEST(CApiVersion, MatchesTheHeader) {
   EXPECT_EQ(bbk_version_number(), static_cast<uint32_t>(BBK_VERSION_NUMBER));
   const std::string text = std::to_string(BBK_VERSION_MAJOR) + "." +
-                           std::to_string(BBK_VERSION_MINOR) + "." + std::to_string(BBK_VERSION_PATCH);
+                           std::to_string(BBK_VERSION_MINOR) + "." +
+                           std::to_string(BBK_VERSION_PATCH);
   EXPECT_EQ(bbk_version_string(), text);
 }
 

@@ -80,7 +80,8 @@ TEST(OutputTest, FailuresAreInputOutputErrorsNamingThePath) {
   bbk_error_t error;
   EXPECT_EQ(bbk_output_open(missing_dir.c_str(), &output, &error), BBK_EIO);
   EXPECT_EQ(error.code, BBK_EIO);
-  EXPECT_EQ(std::string(error.message), "cannot open " + missing_dir + ": No such file or directory");
+  EXPECT_EQ(std::string(error.message),
+            "cannot open " + missing_dir + ": No such file or directory");
   EXPECT_EQ(output, nullptr);
 
   // A device takes the bytes in place; the full one refuses them at the

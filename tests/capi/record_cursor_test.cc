@@ -107,6 +107,7 @@ void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
 #define BBK_EXPECT_FIELD(legacy, c_field) \
   EXPECT_EQ(static_cast<double>(c.c_field), static_cast<double>(r.legacy)) << #c_field;
 
+// clang-format off
 #define TRANSIT_FIELDS(X)                                                                        \
   X(vehicleSpeed, vehicle_speed) X(engineSpeed, engine_speed)                                    \
   X(vehicleTotalDistance, vehicle_total_distance) X(engineTotalRunTime, engine_total_run_time)  \
@@ -127,13 +128,17 @@ void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
   X(hydraulicLevelLow, hydraulic_level_low) X(noChargeWarning, no_charge_warning)               \
   X(enableRampInterlock, enable_ramp_interlock) X(headLight, headlight)                         \
   X(tailLight, taillight) X(systemV12, system_12v) X(systemV24, system_24v)
+// clang-format on
 
+// clang-format off
 #define CAR_FIELDS(X)                                                                  \
   X(gearPosition, gear_position) X(speed, speed) X(footBrake, foot_brake)             \
   X(accelerator, accelerator) X(mileage, mileage) X(rpm, engine_rpm)                  \
   X(fuelConsumption, fuel_consumption) X(brakePedal, brake_pedal)                     \
   X(coolantTemp, coolant_temperature)
+// clang-format on
 
+// clang-format off
 #define OBD_FIELDS(X)                                                                          \
   X(Engline_rpm, engine_rpm) X(Speed, speed) X(Vehicles_travel, trip_distance)                \
   X(Gross_vehicle_range, total_distance) X(Fuel_charge, fuel_level)                           \
@@ -145,7 +150,9 @@ void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
   X(Intake_temperature, intake_temperature_c) X(Coolant_temperature, coolant_temperature_c)   \
   X(Hand_break_stat, hand_brake) X(Normal_break_stat, foot_brake)                             \
   X(Normal_accelerator, accelerator)
+// clang-format on
 
+// clang-format off
 #define CAMERA_STATUS_FIELDS(X)                                                             \
   X(gpsValid, position_valid) X(gps0, longitude_deg) X(gps1, latitude_deg)                 \
   X(speed, speed_kmh) X(direction, course_deg) X(voltageValid, voltage_valid)              \
@@ -153,10 +160,10 @@ void ExpectSameTime(SYSTEMTIME t, const bbk_time_t& c) {
   X(tempIn, temperature_inside_c) X(tempOutValid, temperature_outside_valid)               \
   X(tempOut, temperature_outside_c) X(gsensorValid, gsensor_valid) X(gx, gsensor_x_g)      \
   X(gy, gsensor_y_g) X(gz, gsensor_z_g) X(cspeedValid, cspeed_valid) X(cspeed, cspeed_kmh)
+// clang-format on
 
 // Each field of a bus record a value of its own, small enough for a byte.
-#define BBK_FILL_FIELD(legacy, c_field) \
-  r.legacy = static_cast<decltype(r.legacy)>(base + ++k);
+#define BBK_FILL_FIELD(legacy, c_field) r.legacy = static_cast<decltype(r.legacy)>(base + ++k);
 
 template <typename Record>
 void FillBusFields(size_t index, Record* record);
@@ -332,15 +339,25 @@ std::vector<FamilyCase> Families(const std::string& full, const std::string& tra
                                  const std::string& camera) {
   const char* id = RecorderDay::kCameraId;
   return {
-      {"status", full, Check(BBK_RECORDS_STATUS, nullptr, &LegacyRecords::status, &bbk_cursor_next_status)},
-      {"alarm", full, Check(BBK_RECORDS_ALARM, nullptr, &LegacyRecords::alarms, &bbk_cursor_next_alarm)},
-      {"transit bus", transit, Check(BBK_RECORDS_TRANSIT_BUS, nullptr, &LegacyRecords::transit, &bbk_cursor_next_transit_bus)},
-      {"car bus", full, Check(BBK_RECORDS_CAR_BUS, nullptr, &LegacyRecords::car, &bbk_cursor_next_car_bus)},
+      {"status", full,
+       Check(BBK_RECORDS_STATUS, nullptr, &LegacyRecords::status, &bbk_cursor_next_status)},
+      {"alarm", full,
+       Check(BBK_RECORDS_ALARM, nullptr, &LegacyRecords::alarms, &bbk_cursor_next_alarm)},
+      {"transit bus", transit,
+       Check(BBK_RECORDS_TRANSIT_BUS, nullptr, &LegacyRecords::transit,
+             &bbk_cursor_next_transit_bus)},
+      {"car bus", full,
+       Check(BBK_RECORDS_CAR_BUS, nullptr, &LegacyRecords::car, &bbk_cursor_next_car_bus)},
       {"obd", full, Check(BBK_RECORDS_OBD, nullptr, &LegacyRecords::obd, &bbk_cursor_next_obd)},
-      {"personnel", full, Check(BBK_RECORDS_PERSONNEL, nullptr, &LegacyRecords::people, &bbk_cursor_next_personnel)},
-      {"camera status", camera, Check(BBK_RECORDS_CAMERA_STATUS, id, &LegacyRecords::camera, &bbk_cursor_next_camera_status)},
-      {"camera event", camera, Check(BBK_RECORDS_CAMERA_EVENT, id, &LegacyRecords::events, &bbk_cursor_next_camera_event)},
-      {"camera alarm", camera, Check(BBK_RECORDS_CAMERA_ALARM, id, &LegacyRecords::camera_alarms, &bbk_cursor_next_alarm)},
+      {"personnel", full,
+       Check(BBK_RECORDS_PERSONNEL, nullptr, &LegacyRecords::people, &bbk_cursor_next_personnel)},
+      {"camera status", camera,
+       Check(BBK_RECORDS_CAMERA_STATUS, id, &LegacyRecords::camera,
+             &bbk_cursor_next_camera_status)},
+      {"camera event", camera,
+       Check(BBK_RECORDS_CAMERA_EVENT, id, &LegacyRecords::events, &bbk_cursor_next_camera_event)},
+      {"camera alarm", camera,
+       Check(BBK_RECORDS_CAMERA_ALARM, id, &LegacyRecords::camera_alarms, &bbk_cursor_next_alarm)},
   };
 }
 
@@ -418,7 +435,8 @@ TEST_F(RecordCursorTest, CaseOrderCarriesOverBetweenCalls) {
                                              path.c_str(), &people, &no_events, nullptr, &no_obd,
                                              nullptr, nullptr));
   const LegacyRecords legacy = ReadLegacy(path, nullptr);
-  for (const PinfoRecord& p : legacy.people) EXPECT_STRNE(p.cid, "C2") << "the earlier case is dropped";
+  for (const PinfoRecord& p : legacy.people)
+    EXPECT_STRNE(p.cid, "C2") << "the earlier case is dropped";
   FilePtr file = OpenPath(path);
   ExpectSameRecords(legacy.people, ReadAll(file.get(), BBK_RECORDS_PERSONNEL, nullptr, nullptr,
                                            &bbk_cursor_next_personnel));
@@ -478,8 +496,8 @@ TEST_F(RecordCursorTest, ProgressCountsTheStreamsDocuments) {
   const size_t samples = kPlan.seconds / kPlan.sample_every;
   const Case cases[] = {
       {BBK_RECORDS_OBD, Full(), nullptr, samples},
-      {BBK_RECORDS_PERSONNEL, Full(), nullptr, kPlan.seconds * kPlan.people_per_day / 86400 /
-                                                   kPlan.people_per_duty},
+      {BBK_RECORDS_PERSONNEL, Full(), nullptr,
+       kPlan.seconds * kPlan.people_per_day / 86400 / kPlan.people_per_duty},
       {BBK_RECORDS_CAMERA_STATUS, Camera(), RecorderDay::kCameraId, samples},
   };
   for (const Case& c : cases) {
@@ -498,9 +516,10 @@ TEST_F(RecordCursorTest, ProgressCountsTheStreamsDocuments) {
     bbk_camera_status_t sample;
     int code;
     do {
-      code = c.family == BBK_RECORDS_OBD         ? bbk_cursor_next_obd(cursor.get(), &obd, nullptr)
-             : c.family == BBK_RECORDS_PERSONNEL ? bbk_cursor_next_personnel(cursor.get(), &person, nullptr)
-                                                 : bbk_cursor_next_camera_status(cursor.get(), &sample, nullptr);
+      code = c.family == BBK_RECORDS_OBD ? bbk_cursor_next_obd(cursor.get(), &obd, nullptr)
+             : c.family == BBK_RECORDS_PERSONNEL
+                 ? bbk_cursor_next_personnel(cursor.get(), &person, nullptr)
+                 : bbk_cursor_next_camera_status(cursor.get(), &sample, nullptr);
     } while (code == BBK_OK);
     EXPECT_EQ(code, BBK_DONE);
     ASSERT_EQ(fractions.size(), c.documents + 1);
@@ -520,15 +539,21 @@ TEST_F(RecordCursorTest, RefusesWhatTheFileOrCallDoesNotFit) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"personnel in a one-stream file", StatusOnly(), BBK_RECORDS_PERSONNEL, nullptr, BBK_ENOTFOUND, "no personnel stream"},
-      {"camera in a status file", Full(), BBK_RECORDS_CAMERA_STATUS, RecorderDay::kCameraId, BBK_ENOTFOUND, "CAM07"},
+      {"personnel in a one-stream file", StatusOnly(), BBK_RECORDS_PERSONNEL, nullptr,
+       BBK_ENOTFOUND, "no personnel stream"},
+      {"camera in a status file", Full(), BBK_RECORDS_CAMERA_STATUS, RecorderDay::kCameraId,
+       BBK_ENOTFOUND, "CAM07"},
       {"another camera", Camera(), BBK_RECORDS_CAMERA_EVENT, "CAM08", BBK_ENOTFOUND, "CAM08"},
-      {"a camera's id cut short", Camera(), BBK_RECORDS_CAMERA_ALARM, "CAM0", BBK_ENOTFOUND, "CAM0"},
-      {"alarms in a camera file", Camera(), BBK_RECORDS_ALARM, nullptr, BBK_ENOTFOUND, "no status stream"},
+      {"a camera's id cut short", Camera(), BBK_RECORDS_CAMERA_ALARM, "CAM0", BBK_ENOTFOUND,
+       "CAM0"},
+      {"alarms in a camera file", Camera(), BBK_RECORDS_ALARM, nullptr, BBK_ENOTFOUND,
+       "no status stream"},
       {"family 0", Full(), 0, nullptr, BBK_EINVAL, "family 0"},
       {"family 10", Full(), 10, nullptr, BBK_EINVAL, "family 10"},
-      {"camera family without an id", Camera(), BBK_RECORDS_CAMERA_STATUS, nullptr, BBK_EINVAL, "camera_id is NULL"},
-      {"an id for the status stream", Full(), BBK_RECORDS_OBD, RecorderDay::kCameraId, BBK_EINVAL, "camera_id is given"},
+      {"camera family without an id", Camera(), BBK_RECORDS_CAMERA_STATUS, nullptr, BBK_EINVAL,
+       "camera_id is NULL"},
+      {"an id for the status stream", Full(), BBK_RECORDS_OBD, RecorderDay::kCameraId, BBK_EINVAL,
+       "camera_id is given"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

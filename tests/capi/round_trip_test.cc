@@ -178,33 +178,52 @@ void SetTransitDoubles(TransitBusRecord* r, size_t seed) {
 }
 
 void FillEveryField(RecorderDay* day) {
-  static constexpr uint32_t ObdRecord::*kObdWords[] = {
-      &ObdRecord::Engline_rpm, &ObdRecord::Speed, &ObdRecord::Vehicles_travel,
-      &ObdRecord::Gross_vehicle_range, &ObdRecord::Fuel_charge, &ObdRecord::Fuel_consumption,
-      &ObdRecord::Average_Fuel_consumption, &ObdRecord::Total_burnoff,
-      &ObdRecord::Intake_pressure, &ObdRecord::Oil_pressure,
-      &ObdRecord::Actual_comm_rail_pressure, &ObdRecord::Comm_rail_pressure_target_v,
-      &ObdRecord::Main_spray_duration, &ObdRecord::Spray_duration_1};
+  static constexpr uint32_t ObdRecord::*kObdWords[] = {&ObdRecord::Engline_rpm,
+                                                       &ObdRecord::Speed,
+                                                       &ObdRecord::Vehicles_travel,
+                                                       &ObdRecord::Gross_vehicle_range,
+                                                       &ObdRecord::Fuel_charge,
+                                                       &ObdRecord::Fuel_consumption,
+                                                       &ObdRecord::Average_Fuel_consumption,
+                                                       &ObdRecord::Total_burnoff,
+                                                       &ObdRecord::Intake_pressure,
+                                                       &ObdRecord::Oil_pressure,
+                                                       &ObdRecord::Actual_comm_rail_pressure,
+                                                       &ObdRecord::Comm_rail_pressure_target_v,
+                                                       &ObdRecord::Main_spray_duration,
+                                                       &ObdRecord::Spray_duration_1};
   static constexpr double ObdRecord::*kObdDoubles[] = {&ObdRecord::Intake_temperature,
                                                        &ObdRecord::Coolant_temperature};
   static constexpr uint8_t ObdRecord::*kObdBytes[] = {
       &ObdRecord::Hand_break_stat, &ObdRecord::Normal_break_stat, &ObdRecord::Normal_accelerator};
   static constexpr uint32_t CarBusRecord::*kCarWords[] = {
-      &CarBusRecord::gearPosition, &CarBusRecord::speed,        &CarBusRecord::footBrake,
-      &CarBusRecord::accelerator,  &CarBusRecord::mileage,      &CarBusRecord::rpm,
+      &CarBusRecord::gearPosition,    &CarBusRecord::speed,      &CarBusRecord::footBrake,
+      &CarBusRecord::accelerator,     &CarBusRecord::mileage,    &CarBusRecord::rpm,
       &CarBusRecord::fuelConsumption, &CarBusRecord::brakePedal, &CarBusRecord::coolantTemp};
   static constexpr int32_t TransitBusRecord::*kTransitInts[] = {
-      &TransitBusRecord::clutchSwitch, &TransitBusRecord::brakeSwitch,
-      &TransitBusRecord::handBrakeSwitch, &TransitBusRecord::transitRunStatus,
-      &TransitBusRecord::crimeAlarm, &TransitBusRecord::transissionCurrentGear,
-      &TransitBusRecord::fire, &TransitBusRecord::frontBikeRackDeployed,
-      &TransitBusRecord::frontDoorLocked, &TransitBusRecord::hazardSwitch,
-      &TransitBusRecord::kneelRaiseStatus, &TransitBusRecord::rampInterlock,
-      &TransitBusRecord::rearDoorLocked, &TransitBusRecord::stopRequest,
-      &TransitBusRecord::leftSignal, &TransitBusRecord::rightSignal,
-      &TransitBusRecord::seatBelt, &TransitBusRecord::wipers, &TransitBusRecord::lowBrakeAir,
-      &TransitBusRecord::lowSecondAir, &TransitBusRecord::noChargeWarning,
-      &TransitBusRecord::enableRampInterlock, &TransitBusRecord::headLight,
+      &TransitBusRecord::clutchSwitch,
+      &TransitBusRecord::brakeSwitch,
+      &TransitBusRecord::handBrakeSwitch,
+      &TransitBusRecord::transitRunStatus,
+      &TransitBusRecord::crimeAlarm,
+      &TransitBusRecord::transissionCurrentGear,
+      &TransitBusRecord::fire,
+      &TransitBusRecord::frontBikeRackDeployed,
+      &TransitBusRecord::frontDoorLocked,
+      &TransitBusRecord::hazardSwitch,
+      &TransitBusRecord::kneelRaiseStatus,
+      &TransitBusRecord::rampInterlock,
+      &TransitBusRecord::rearDoorLocked,
+      &TransitBusRecord::stopRequest,
+      &TransitBusRecord::leftSignal,
+      &TransitBusRecord::rightSignal,
+      &TransitBusRecord::seatBelt,
+      &TransitBusRecord::wipers,
+      &TransitBusRecord::lowBrakeAir,
+      &TransitBusRecord::lowSecondAir,
+      &TransitBusRecord::noChargeWarning,
+      &TransitBusRecord::enableRampInterlock,
+      &TransitBusRecord::headLight,
       &TransitBusRecord::tailLight};
   for (size_t i = 0; i < day->obd.size(); ++i) {
     SetEach(&day->obd[i], kObdWords, i);

@@ -210,8 +210,8 @@ TEST_F(ValidateTest, DamageIsFoundWhereItIs) {
   std::vector<Expected> half_problems;
   for (size_t i = 0; i < full.size(); ++i) {
     if (full[i].offset + full[i].size > half) {
-      half_problems.push_back({BBK_AREA_CONTAINER, BBK_PROBLEM_STREAM_PAST_END,
-                               static_cast<int32_t>(i), half, -2});
+      half_problems.push_back(
+          {BBK_AREA_CONTAINER, BBK_PROBLEM_STREAM_PAST_END, static_cast<int32_t>(i), half, -2});
     }
   }
   ASSERT_FALSE(half_problems.empty());
@@ -228,29 +228,39 @@ TEST_F(ValidateTest, DamageIsFoundWhereItIs) {
   appended.insert(appended.end(), {1, 2, 3});
 
   const std::vector<Case> cases = {
-      {"truncated by one byte", Bytes(one.begin(), one.end() - 1),
+      {"truncated by one byte",
+       Bytes(one.begin(), one.end() - 1),
        {{BBK_AREA_CONTAINER, BBK_PROBLEM_STREAM_PAST_END, 0, end1 - 1, -2}}},
       {"truncated by half", Bytes(two.begin(), two.begin() + half), half_problems},
-      {"flipped byte in the deflate data", damaged(one, s1.offset + 20, 0xFF),
+      {"flipped byte in the deflate data",
+       damaged(one, s1.offset + 20, 0xFF),
        {{BBK_AREA_GZIP, BBK_PROBLEM_GZIP_DATA, 0, s1.offset + 20, end1 - 9}}},
-      {"flipped gzip magic", damaged(one, s1.offset, 0x01),
+      {"flipped gzip magic",
+       damaged(one, s1.offset, 0x01),
        {{BBK_AREA_GZIP, BBK_PROBLEM_GZIP_HEADER, 0, s1.offset, -2}}},
-      {"flipped CRC-32", damaged(one, end1 - 8, 0x01),
+      {"flipped CRC-32",
+       damaged(one, end1 - 8, 0x01),
        {{BBK_AREA_GZIP, BBK_PROBLEM_GZIP_CHECKSUM, 0, end1 - 8, -2}}},
-      {"flipped length word", damaged(one, end1 - 1, 0x80),
+      {"flipped length word",
+       damaged(one, end1 - 1, 0x80),
        {{BBK_AREA_GZIP, BBK_PROBLEM_GZIP_LENGTH, 0, end1 - 4, -2}}},
-      {"corrupt directory entry", moved,
+      {"corrupt directory entry",
+       moved,
        {{BBK_AREA_DIRECTORY, BBK_PROBLEM_ENTRY_POSITION, 1, entry1, -2},
         {BBK_AREA_DIRECTORY, BBK_PROBLEM_ENTRY_POSITION, 1, entry1, -2},
         {BBK_AREA_CONTAINER, BBK_PROBLEM_STREAM_PAST_END, 1, static_cast<int64_t>(two.size()),
          -2}}},
-      {"separator not NUL", damaged(one, s1.offset - 1, 0x01),
+      {"separator not NUL",
+       damaged(one, s1.offset - 1, 0x01),
        {{BBK_AREA_CONTAINER, BBK_PROBLEM_PADDING_NOT_NUL, -1, s1.offset - 1, -2}}},
-      {"bytes after the last stream", appended,
+      {"bytes after the last stream",
+       appended,
        {{BBK_AREA_CONTAINER, BBK_PROBLEM_BYTES_AFTER_STREAMS, -1, end1, -2}}},
-      {"header not JSON", damaged(one, 0, '{' ^ 'x'),
+      {"header not JSON",
+       damaged(one, 0, '{' ^ 'x'),
        {{BBK_AREA_CONTAINER, BBK_PROBLEM_HEADER_NOT_JSON, -1, 0, -2}}},
-      {"no NUL after the header", Bytes(one.begin(), one.begin() + Find(one, "\n", 0) + 1),
+      {"no NUL after the header",
+       Bytes(one.begin(), one.begin() + Find(one, "\n", 0) + 1),
        {{BBK_AREA_CONTAINER, BBK_PROBLEM_HEADER_NOT_ENDED, -1, Find(one, "\n", 0) + 1, -2}}},
       {"empty", Bytes(), {{BBK_AREA_CONTAINER, BBK_PROBLEM_HEADER_NOT_ENDED, -1, 0, -2}}},
   };
@@ -347,7 +357,9 @@ TEST_F(ValidateTest, OptionsLimitAndStop) {
   volatile uint8_t stop = 1;
   std::vector<double> fractions;
   options.stop_flag = &stop;
-  options.progress = [](double f, void* user) { static_cast<std::vector<double>*>(user)->push_back(f); };
+  options.progress = [](double f, void* user) {
+    static_cast<std::vector<double>*>(user)->push_back(f);
+  };
   options.progress_user = &fractions;
   ASSERT_EQ(bbk_validate_image(one_->data(), one_->size(), &options, &raw, nullptr), BBK_STOPPED);
   ReportPtr stopped(raw);
@@ -375,14 +387,24 @@ TEST_F(ValidateTest, FailuresToRunAreErrors) {
   };
   const std::string missing = dir_->File("missing.bbk");
   const Case cases[] = {
-      {"NULL path", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_validate_file(nullptr, nullptr, &out, e); }},
-      {"NULL out", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, nullptr, e); }},
-      {"missing file", BBK_EIO, [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, &out, e); }},
-      {"NULL bytes", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_validate_image(nullptr, 1, nullptr, &out, e); }},
-      {"options size", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_validate_image(one_->data(), one_->size(), &small, &out, e); }},
-      {"problem index", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_report_problem(report.get(), 0, &problem, e); }},
-      {"problem out", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_report_problem(report.get(), 0, nullptr, e); }},
-      {"NULL report", BBK_EINVAL, [&](bbk_error_t* e) { return bbk_report_problem(nullptr, 0, &problem, e); }},
+      {"NULL path", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_validate_file(nullptr, nullptr, &out, e); }},
+      {"NULL out", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, nullptr, e); }},
+      {"missing file", BBK_EIO,
+       [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, &out, e); }},
+      {"NULL bytes", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_validate_image(nullptr, 1, nullptr, &out, e); }},
+      {"options size", BBK_EINVAL,
+       [&](bbk_error_t* e) {
+         return bbk_validate_image(one_->data(), one_->size(), &small, &out, e);
+       }},
+      {"problem index", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_report_problem(report.get(), 0, &problem, e); }},
+      {"problem out", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_report_problem(report.get(), 0, nullptr, e); }},
+      {"NULL report", BBK_EINVAL,
+       [&](bbk_error_t* e) { return bbk_report_problem(nullptr, 0, &problem, e); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -427,10 +427,11 @@ TEST_F(WriteTest, ReplacementEqualsTheLegacyMergeIntoAFile) {
   WriteFileBytes(path, ReadFileBytes(Legacy()));
   bbk_error_t error;
   ASSERT_EQ(Replace(path, BBK_STREAM_STATUS, nullptr, StreamDocument(longer_path, 0), &error),
-            BBK_OK) << error.message;
+            BBK_OK)
+      << error.message;
   EXPECT_EQ(StreamDocument(path, 1), StreamDocument(Legacy(), 1)) << "the SV stream stays";
-  ASSERT_EQ(Replace(path, BBK_STREAM_PERSONNEL, "", StreamDocument(longer_path, 1), &error),
-            BBK_OK) << error.message;
+  ASSERT_EQ(Replace(path, BBK_STREAM_PERSONNEL, "", StreamDocument(longer_path, 1), &error), BBK_OK)
+      << error.message;
   EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(expected));
   EXPECT_TRUE(SameRecords(ReadStatus(path), ReadStatus(longer_path)));
 }
@@ -447,8 +448,7 @@ TEST_F(WriteTest, ReplacementKeepsALargerStreamAndAppendsACamera) {
   ASSERT_EQ(Replace(path, BBK_STREAM_STATUS, nullptr, document, &error), BBK_OK);
   EXPECT_EQ(ReadFileBytes(path), former) << "a smaller stream changes nothing";
 
-  ASSERT_EQ(Replace(path, BBK_STREAM_CAMERA, "CAM09", document, &error), BBK_OK)
-      << error.message;
+  ASSERT_EQ(Replace(path, BBK_STREAM_CAMERA, "CAM09", document, &error), BBK_OK) << error.message;
   ASSERT_EQ(StreamCount(path), 3);
   FilePtr file = OpenPath(path);
   bbk_stream_info_t info;
@@ -507,8 +507,8 @@ class MergeFilesTest : public WriteTest {
     HeaderInfo info = day_->info;
     std::strcpy(info.terminalId, terid);
     const std::string path = Scratch(name);
-    EXPECT_TRUE(ConvertBBKStructToBsonFile(nullptr, RecorderDay::kDate, &half, path.c_str(),
-                                           &info));
+    EXPECT_TRUE(
+        ConvertBBKStructToBsonFile(nullptr, RecorderDay::kDate, &half, path.c_str(), &info));
     return path;
   }
   static int Merge(const std::vector<std::string>& paths, const std::string& output,
@@ -555,8 +555,8 @@ TEST_F(MergeFilesTest, NamesTheInputItCannotMerge) {
   std::vector<StatusRecord> next_day(day_->status.begin(), day_->status.begin() + 10);
   for (StatusRecord& r : next_day) r.time.wDay += 1;
   const std::string other_day = Scratch("next-day.bbk");
-  ASSERT_TRUE(ConvertBBKStructToBsonFile(nullptr, RecorderDay::kDate, &next_day,
-                                         other_day.c_str(), &day_->info));
+  ASSERT_TRUE(ConvertBBKStructToBsonFile(nullptr, RecorderDay::kDate, &next_day, other_day.c_str(),
+                                         &day_->info));
   struct Case {
     const char* name;
     std::string path;

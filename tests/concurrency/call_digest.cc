@@ -120,9 +120,9 @@ std::string ReadCameraFile(const std::string& path, const std::vector<TimeRange>
 std::string ReadCameraImage(const std::vector<uint8_t>& image,
                             const std::vector<TimeRange>* ranges) {
   CameraOutputs o;
-  const bool result = ConvertJsonFileBuffToBwcStruct(image.data(), static_cast<int32_t>(image.size()),
-                                                     &o.status, &o.events, &o.alarms, "CAM07",
-                                                     &o.progress, &kRun, ranges);
+  const bool result =
+      ConvertJsonFileBuffToBwcStruct(image.data(), static_cast<int32_t>(image.size()), &o.status,
+                                     &o.events, &o.alarms, "CAM07", &o.progress, &kRun, ranges);
   return o.Text(result);
 }
 
@@ -144,9 +144,9 @@ std::string ReadAllCameras(const std::vector<uint8_t>& image) {
   std::vector<char*> ids;
   for (std::vector<char>& slot : id_slots) ids.push_back(slot.data());
   int32_t progress = 0;
-  const bool result =
-      ConvertJsonFileBuffToALLBwc(image.data(), static_cast<int32_t>(image.size()), status.data(),
-                                  events.data(), alarms.data(), ids.data(), &progress, &kRun, nullptr);
+  const bool result = ConvertJsonFileBuffToALLBwc(image.data(), static_cast<int32_t>(image.size()),
+                                                  status.data(), events.data(), alarms.data(),
+                                                  ids.data(), &progress, &kRun, nullptr);
   Digest digest;
   digest.Result(result);
   for (int i = 0; i < kCameras; ++i) {
@@ -186,7 +186,8 @@ std::string QueryEvents(const std::string& path, const char* camera_id) {
 
 std::string QueryCameraIds(const std::string& path) {
   std::vector<uint8_t> list(sizeof(BwcIdList) * 2, 0);
-  const int32_t result = getJsonFileBWCinfo(path.c_str(), reinterpret_cast<BwcIdList*>(list.data()));
+  const int32_t result =
+      getJsonFileBWCinfo(path.c_str(), reinterpret_cast<BwcIdList*>(list.data()));
   return Digest().Result(result).Add("list", list).Text();
 }
 
@@ -217,7 +218,8 @@ std::string WalkWithAccessor(const std::vector<uint8_t>& stream) {
   std::unique_ptr<CBson> accessor(CreateBson());
   if (accessor == nullptr || !accessor->LoadBuffer(stream.data(), 0)) return "not loaded";
   Walk walk;
-  const bool result = accessor->ForEach("bson", &VisitItem, reinterpret_cast<uintptr_t>(&walk), &kRun);
+  const bool result =
+      accessor->ForEach("bson", &VisitItem, reinterpret_cast<uintptr_t>(&walk), &kRun);
   std::string display;
   accessor->ToString(&display);
   return Digest()

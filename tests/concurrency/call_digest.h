@@ -19,7 +19,8 @@ std::string ReadStatusFileEx(const std::string& path, const std::vector<TimeRang
 std::string ReadStatusImage(const std::vector<uint8_t>& image);
 std::string ReadStatusStream(const std::vector<uint8_t>& stream);
 std::string ReadCameraFile(const std::string& path, const std::vector<TimeRange>* ranges);
-std::string ReadCameraImage(const std::vector<uint8_t>& image, const std::vector<TimeRange>* ranges);
+std::string ReadCameraImage(const std::vector<uint8_t>& image,
+                            const std::vector<TimeRange>* ranges);
 std::string ReadCameraStream(const std::vector<uint8_t>& stream,
                              const std::vector<TimeRange>* ranges);
 std::string ReadAllCameras(const std::vector<uint8_t>& image);

@@ -104,9 +104,8 @@ class ConcurrentCalls : public ::testing::Test {
 std::vector<Call> ConcurrentCalls::ReadCalls() {
   std::vector<Call> calls;
   const std::vector<std::vector<TimeRange>> range_sets = RangeSets();
-  calls.push_back({"ConvertJsonFileToBBkStruct", [this](int) {
-                     return ReadStatusFile(full_path_);
-                   }});
+  calls.push_back(
+      {"ConvertJsonFileToBBkStruct", [this](int) { return ReadStatusFile(full_path_); }});
   for (size_t r = 0; r < range_sets.size(); ++r) {
     // Each call owns its ranges; the first set stands for "no ranges".
     const auto ranges = std::make_shared<const std::vector<TimeRange>>(range_sets[r]);
@@ -120,18 +119,14 @@ std::vector<Call> ConcurrentCalls::ReadCalls() {
     calls.push_back({"ConvertJsonBuffToBwcStruct ranges " + std::to_string(r),
                      [this, given](int) { return ReadCameraStream(camera_stream_, given()); }});
   }
-  calls.push_back({"ConvertJsonFileBuffToBBkStruct", [this](int) {
-                     return ReadStatusImage(full_image_);
-                   }});
-  calls.push_back({"ConvertJsonBuffToBBkStruct", [this](int) {
-                     return ReadStatusStream(full_stream_);
-                   }});
-  calls.push_back({"ConvertJsonFileBuffToALLBwc", [this](int) {
-                     return ReadAllCameras(camera_image_);
-                   }});
-  calls.push_back({"ConvertJsonBuffToBlackBoxStruct", [this](int) {
-                     return ReadPersonnelJson(day_.people_json);
-                   }});
+  calls.push_back(
+      {"ConvertJsonFileBuffToBBkStruct", [this](int) { return ReadStatusImage(full_image_); }});
+  calls.push_back(
+      {"ConvertJsonBuffToBBkStruct", [this](int) { return ReadStatusStream(full_stream_); }});
+  calls.push_back(
+      {"ConvertJsonFileBuffToALLBwc", [this](int) { return ReadAllCameras(camera_image_); }});
+  calls.push_back({"ConvertJsonBuffToBlackBoxStruct",
+                   [this](int) { return ReadPersonnelJson(day_.people_json); }});
   calls.push_back({"getBBKinfo morning", [this](int) {
                      return QueryPosition(full_path_, "", "2026-12-22 08:00:00",
                                           "2026-12-22 09:30:00");
@@ -141,13 +136,11 @@ std::vector<Call> ConcurrentCalls::ReadCalls() {
                                           "2026-12-22 18:00:00", "2026-12-22 19:00:00");
                    }});
   calls.push_back({"getSVBBKinfo", [this](int) { return QueryPersonnel(full_path_); }});
-  calls.push_back({"getBwcEventList", [this](int) {
-                     return QueryEvents(camera_path_, RecorderDay::kCameraId);
-                   }});
+  calls.push_back({"getBwcEventList",
+                   [this](int) { return QueryEvents(camera_path_, RecorderDay::kCameraId); }});
   calls.push_back({"getJsonFileBWCinfo", [this](int) { return QueryCameraIds(camera_path_); }});
-  calls.push_back({"getJsonFileBuffBWCinfo", [this](int) {
-                     return QueryCameraIdsOfImage(camera_image_);
-                   }});
+  calls.push_back(
+      {"getJsonFileBuffBWCinfo", [this](int) { return QueryCameraIdsOfImage(camera_image_); }});
   calls.push_back({"CBson walk", [this](int) { return WalkWithAccessor(full_stream_); }});
   calls.push_back({"MergeJsonFileExBBkStruct", [this](int) {
                      return MergeFiles({full_path_, full_path_}, RecorderDay::kRecorderId);
@@ -161,7 +154,8 @@ std::vector<Call> ConcurrentCalls::WriteCalls() {
     calls.push_back({writer.name, [this, writer](int thread) {
                        const std::string path = OutputPath(writer.name, thread);
                        std::remove(path.c_str());
-                       if (!writer.write(day_, full_image_, full_stream_, path)) return std::string();
+                       if (!writer.write(day_, full_image_, full_stream_, path))
+                         return std::string();
                        return DigestOf(ReadFileBytes(path));
                      }});
   }

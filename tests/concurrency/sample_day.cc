@@ -10,9 +10,10 @@ constexpr const char* kDate = RecorderDay::kDate;
 
 constexpr int32_t Key(int h, int m, int s) { return h * 10000 + m * 100 + s; }
 
-constexpr RecorderDay::Plan kSampleDayPlan = {/*seconds=*/24 * 3600, /*sample_every=*/30,
-                                              /*first_sample=*/15, /*bus_every=*/600,
-                                              /*people_per_day=*/8, /*people_per_duty=*/4};
+constexpr RecorderDay::Plan kSampleDayPlan = {
+    /*seconds=*/24 * 3600, /*sample_every=*/30,
+    /*first_sample=*/15,   /*bus_every=*/600,
+    /*people_per_day=*/8,  /*people_per_duty=*/4};
 
 }  // namespace
 
@@ -37,12 +38,11 @@ std::vector<size_t> GrowingLengths(size_t day_length) {
   return lengths;
 }
 
-bool WriteStatusPrefix(const RecorderDay& day, const std::string& path, size_t length,
-                       bool fresh) {
+bool WriteStatusPrefix(const RecorderDay& day, const std::string& path, size_t length, bool fresh) {
   if (fresh) std::remove(path.c_str());
   const std::vector<StatusRecord> prefix(day.status.begin(), day.status.begin() + length);
-  return ConvertBBKStructToBsonFile_Ex(&day.info, kDate, &prefix, path.c_str(),
-                                       &day.people, &day.alarms, nullptr, nullptr);
+  return ConvertBBKStructToBsonFile_Ex(&day.info, kDate, &prefix, path.c_str(), &day.people,
+                                       &day.alarms, nullptr, nullptr);
 }
 
 std::vector<DayWriter> DayWriters() {

@@ -41,7 +41,9 @@ TEST(Base64DecodeTest, DecodesGroupsOfFour) {
 TEST(Base64DecodeTest, NeverReadsPastItsLength) {
   // Only the first six characters belong to the text; the rest of the
   // buffer must not be looked at.
-  const std::string buffer = "QUJDRE" "VGR0hJ";
+  const std::string buffer =
+      "QUJDRE"
+      "VGR0hJ";
   size_t counter = 0;
   EXPECT_EQ(Base64Decode(buffer.data(), 6, &counter), "ABCD");
   EXPECT_EQ(counter, 4u);

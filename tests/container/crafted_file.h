@@ -43,7 +43,7 @@ struct DirectoryLayout {
   int32_t ziptype = 5;
   std::vector<CraftedStream> streams;
   Json::Value top = Json::Value(Json::objectValue);  // other top-level keys
-  size_t area = 0;  // 0: 360 + 120 * number of streams
+  size_t area = 0;                                   // 0: 360 + 120 * number of streams
   bool write_bwc = false;
   std::vector<uint8_t> trailing;  // bytes after the last stream
 };

@@ -48,8 +48,8 @@ std::string Base64Lines(const std::vector<uint8_t>& bytes) {
 // A one-stream directory entry and header, written out by hand.
 std::string Entry(int64_t assize, int64_t bsize, int64_t spos, const std::string& ziptype = "5") {
   return "{\"assize\":" + std::to_string(assize) + ",\"bsize\":" + std::to_string(bsize) +
-         ",\"epos\":" + std::to_string(spos + assize) + ",\"name\":1,\"spos\":" +
-         std::to_string(spos) + ",\"ziptype\":" + ziptype + "}";
+         ",\"epos\":" + std::to_string(spos + assize) +
+         ",\"name\":1,\"spos\":" + std::to_string(spos) + ",\"ziptype\":" + ziptype + "}";
 }
 std::string DirectoryHeader(const std::string& flow, const std::string& version = "1.0.2") {
   return "{\"flow\":" + flow + ",\"version\":\"" + version + "\"}\n";
@@ -125,8 +125,7 @@ TEST_F(FileReaderTest, RejectsMalformedFiles) {
       {"1.0.0 both sizes 0", CraftFile(SingleStreamHeader(5, 0, 0), 0, member_),
        "Invalid size field."},
       {"1.0.0 both sizes beyond 32 bits",
-       CraftFile(SingleStreamHeader(5, 4294967296, 4294967296), 0, member_),
-       "Invalid size field."},
+       CraftFile(SingleStreamHeader(5, 4294967296, 4294967296), 0, member_), "Invalid size field."},
       {"ziptype 7", CraftFile(SingleStreamHeader(7, m, 200), 0, member_),
        std::string(kUnsupportedZiptype) + "7"},
       {"ziptype -1", CraftFile(SingleStreamHeader(-1, m, 200), 0, member_),
@@ -267,7 +266,8 @@ TEST_F(FileReaderTest, FindsStreamsByKindAndCameraId) {
   layout.version = "1.1.0";
   layout.write_bwc = true;
   layout.streams = {Stream(member_, kPayloadSize, 1), Stream(member_, kPayloadSize, 2),
-                  Stream(member_, kPayloadSize, 3, "CAM1"), Stream(member_, kPayloadSize, 3, "CAM2")};
+                    Stream(member_, kPayloadSize, 3, "CAM1"),
+                    Stream(member_, kPayloadSize, 3, "CAM2")};
   BlackBoxFile file;
   ASSERT_TRUE(Parse(&file, BuildDirectoryFile(layout)));
   ASSERT_EQ(file.directory().count(), 4);
@@ -314,7 +314,8 @@ TEST_F(FileReaderTest, DirectoryWalkStopsAtTheFirstEntryWithoutZiptype) {
     BlackBoxFile file;
     // Every entry names the same bytes; the sum rule counts them all.
     std::vector<uint8_t> body;
-    for (int i = 0; i < c.expected_count; ++i) body.insert(body.end(), member_.begin(), member_.end());
+    for (int i = 0; i < c.expected_count; ++i)
+      body.insert(body.end(), member_.begin(), member_.end());
     std::vector<uint8_t> bytes = CraftFile(DirectoryHeader(c.flow), 2880, body);
     ASSERT_TRUE(Parse(&file, bytes));
     EXPECT_EQ(file.directory().count(), c.expected_count);
@@ -392,8 +393,8 @@ TEST_F(FileReaderTest, ExtractStreamFailures) {
        Lines({"GZipExtract failed!"})},
       {"negative bsize", "[" + Entry(m, -1, 481) + "]", member_, 0,
        Lines({"Memory allow failed!"})},
-      {"bsize above the largest stream document", "[" + Entry(m, 167788545, 481) + "]", member_,
-       0, Lines({"Memory allow failed!"})},
+      {"bsize above the largest stream document", "[" + Entry(m, 167788545, 481) + "]", member_, 0,
+       Lines({"Memory allow failed!"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,8 +480,8 @@ TEST_F(FileReaderTest, RoundTripsFilesOfTheStatusWriter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.File(std::string(c.version) + ".bbk");
-    ASSERT_TRUE(ConvertBBKStructToBsonFile("T0", "2024-05-06 07:08:09", &records, path.c_str(),
-                                           c.info));
+    ASSERT_TRUE(
+        ConvertBBKStructToBsonFile("T0", "2024-05-06 07:08:09", &records, path.c_str(), c.info));
     BlackBoxFile file;
     ASSERT_TRUE(file.LoadFile(path.c_str()));
     EXPECT_EQ(file.version, c.version);

@@ -48,9 +48,10 @@ TEST_F(FileWriterTest, Version100HasTopLevelSizesAndNoPadding) {
   ASSERT_TRUE(file_.OpenForWrite(path_.c_str()));
   EXPECT_TRUE(bbkconv_test::ReadFileBytes(path_).empty()) << "nothing is written before finishing";
   ASSERT_TRUE(file_.FinishSingle(stream_.data(), 3, 10, ""));
-  const std::string header = std::string("{\"assize\":3,\"bsize\":10,\"cmp\":\"\",\"date\":\"D\",\"dbv\":\"\",") +
-                             "\"dmcu\":\"\",\"exsize\":0," + kNineEmptyInputs +
-                             ",\"lce\":\"\",\"terid\":\"T\",\"version\":\"1.0.0\",\"ziptype\":5}\n";
+  const std::string header =
+      std::string("{\"assize\":3,\"bsize\":10,\"cmp\":\"\",\"date\":\"D\",\"dbv\":\"\",") +
+      "\"dmcu\":\"\",\"exsize\":0," + kNineEmptyInputs +
+      ",\"lce\":\"\",\"terid\":\"T\",\"version\":\"1.0.0\",\"ziptype\":5}\n";
   EXPECT_EQ(Written(), Concat(Bytes(header + '\0'), stream_));
 }
 
@@ -70,9 +71,12 @@ TEST_F(FileWriterTest, Version110CarriesTheCameraId) {
     const char* bwc_id;
     const char* entry;
   } cases[] = {
-      {"", "{\"assize\":3,\"bsize\":10,\"bwc\":\"\",\"epos\":484,\"name\":1,\"spos\":481,\"ziptype\":5}"},
+      {"",
+       "{\"assize\":3,\"bsize\":10,\"bwc\":\"\",\"epos\":484,\"name\":1,\"spos\":481,\"ziptype\":"
+       "5}"},
       {"CAM7",
-       "{\"assize\":3,\"bsize\":10,\"bwc\":\"CAM7\",\"epos\":484,\"name\":3,\"spos\":481,\"ziptype\":5}"},
+       "{\"assize\":3,\"bsize\":10,\"bwc\":\"CAM7\",\"epos\":484,\"name\":3,\"spos\":481,"
+       "\"ziptype\":5}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bwc_id);
@@ -80,9 +84,10 @@ TEST_F(FileWriterTest, Version110CarriesTheCameraId) {
     file_.bwc = "TOP";
     ASSERT_TRUE(file_.OpenForWrite(path_.c_str()));
     ASSERT_TRUE(file_.FinishSingle(stream_.data(), 3, 10, c.bwc_id));
-    const std::string header = std::string("{\"bwc\":\"TOP\",\"cmp\":\"\",\"date\":\"D\",\"dbv\":\"\",") +
-                               "\"dmcu\":\"\",\"flow\":[" + c.entry + "]," + kNineEmptyInputs +
-                               ",\"lce\":\"\",\"terid\":\"T\",\"version\":\"1.1.0\"}\n";
+    const std::string header =
+        std::string("{\"bwc\":\"TOP\",\"cmp\":\"\",\"date\":\"D\",\"dbv\":\"\",") +
+        "\"dmcu\":\"\",\"flow\":[" + c.entry + "]," + kNineEmptyInputs +
+        ",\"lce\":\"\",\"terid\":\"T\",\"version\":\"1.1.0\"}\n";
     EXPECT_EQ(Written(), Concat(Padded(header, 481), stream_));
   }
 }

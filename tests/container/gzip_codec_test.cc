@@ -41,8 +41,8 @@ TEST(GzipExtractTest, DecodesUpToCapacity) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> out(c.capacity + 1, 0xEE);
     uint32_t capacity = c.capacity;
-    ASSERT_TRUE(GzipExtract(member.data(), static_cast<uint32_t>(member.size()), out.data(),
-                            &capacity));
+    ASSERT_TRUE(
+        GzipExtract(member.data(), static_cast<uint32_t>(member.size()), out.data(), &capacity));
     EXPECT_EQ(capacity, c.expected);
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + capacity),
               std::vector<uint8_t>(payload.begin(), payload.begin() + c.expected));
@@ -87,8 +87,8 @@ TEST(GzipExtractTest, RejectsWhatIsNotAGzipMember) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> out(kPayloadSize);
     uint32_t capacity = kPayloadSize;
-    EXPECT_FALSE(GzipExtract(c.input.data(), static_cast<uint32_t>(c.input.size()), out.data(),
-                             &capacity));
+    EXPECT_FALSE(
+        GzipExtract(c.input.data(), static_cast<uint32_t>(c.input.size()), out.data(), &capacity));
     EXPECT_EQ(capacity, kPayloadSize) << "the capacity is unchanged on failure";
   }
 }
@@ -123,7 +123,8 @@ TEST(GzipCompress, ProducesOneGzipMemberThatInflatesBack) {
   for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>(i % 7);
   std::vector<uint8_t> output(input.size());
   uint32_t capacity = static_cast<uint32_t>(output.size());
-  ASSERT_TRUE(GzipCompress(input.data(), static_cast<uint32_t>(input.size()), output.data(), &capacity));
+  ASSERT_TRUE(
+      GzipCompress(input.data(), static_cast<uint32_t>(input.size()), output.data(), &capacity));
   ASSERT_LT(capacity, output.size());
   // zlib's default gzip header: magic, deflate, no flags, no time, unknown OS.
   const std::vector<uint8_t> header(output.begin(), output.begin() + 10);

@@ -62,7 +62,8 @@ TEST(SerializeHeader, MembersInAscendingByteOrder) {
   header["Z"] = 1;
   header["\xC3\xA9"] = 2;
   header["b"] = 3;
-  EXPECT_EQ(SerializeHeader(header), "{\"Z\":1,\"assize\":7,\"b\":3,\"version\":\"1.0.0\",\"\xC3\xA9\":2}\n");
+  EXPECT_EQ(SerializeHeader(header),
+            "{\"Z\":1,\"assize\":7,\"b\":3,\"version\":\"1.0.0\",\"\xC3\xA9\":2}\n");
 }
 
 TEST(SerializeHeader, KeepsBytesOfAnyCodePage) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "container/black_box_file.h"
-#include "tests/platform/file_faults.h"
 #include "tests/container/crafted_file.h"
+#include "tests/platform/file_faults.h"
 #include "tests/test_util.h"
 
 namespace bbkconv_test {
@@ -220,8 +220,9 @@ TEST_F(StreamReplaceTest, CameraStreamsTakeTheHeaderTextsOfTheFile) {
   appended.insert(appended.end(), new_member_.begin(), new_member_.end());
   const Case cases[] = {
       {"new camera appended", "CAM3", 6000,
-       RewrittenEntry(c1, 100, "CAM1", 3, 721) + "," + RewrittenEntry(c2, 100, "CAM2", 3, 721 + c1) +
-           "," + RewrittenEntry(new_size(), 6000, "CAM3", 3, 721 + c1 + c2),
+       RewrittenEntry(c1, 100, "CAM1", 3, 721) + "," +
+           RewrittenEntry(c2, 100, "CAM2", 3, 721 + c1) + "," +
+           RewrittenEntry(new_size(), 6000, "CAM3", 3, 721 + c1 + c2),
        720, appended},
       {"known camera replaced by a larger stream", "CAM2", 6000,
        RewrittenEntry(c1, 100, "CAM1", 3, 601) + "," +
@@ -236,7 +237,8 @@ TEST_F(StreamReplaceTest, CameraStreamsTakeTheHeaderTextsOfTheFile) {
     Prepare(&file);
     ASSERT_TRUE(Merge(&file, new_member_, c.size, path_, StreamKind::kBwc, c.bwc));
     const std::vector<uint8_t> expected =
-        c.flow.empty() ? before : CraftFile(texts_before_flow + c.flow + texts_after_flow, c.area, c.body);
+        c.flow.empty() ? before
+                       : CraftFile(texts_before_flow + c.flow + texts_after_flow, c.area, c.body);
     EXPECT_EQ(ReadFileBytes(path_), expected);
     EXPECT_TRUE(file.format_version().HasDeviceFields());
   }
@@ -396,8 +398,9 @@ TEST_F(StreamReplaceTest, WritesAMissingOrEmptyFileThroughTheOpenOutput) {
   ASSERT_TRUE(file.OpenForWrite(path_.c_str()));  // creates the empty file
   ASSERT_TRUE(Merge(&file, new_member_, 6000, path_, StreamKind::kBbk, ""));
   ASSERT_TRUE(file.Close());
-  const std::string flow = "{\"assize\":" + Num(new_size()) + ",\"bsize\":6000,\"epos\":" +
-                           Num(481 + new_size()) + ",\"name\":1,\"spos\":481,\"ziptype\":5}";
+  const std::string flow = "{\"assize\":" + Num(new_size()) +
+                           ",\"bsize\":6000,\"epos\":" + Num(481 + new_size()) +
+                           ",\"name\":1,\"spos\":481,\"ziptype\":5}";
   EXPECT_EQ(ReadFileBytes(path_), CraftFile(Header(flow), 480, new_member_));
   EXPECT_TRUE(log_.lines().empty());
 }
@@ -431,8 +434,11 @@ TEST(FileSizeTest, UnmeasurableFileCountsAsNonEmpty) {
     int64_t failing_operation;  // 0: the open, 1: the seek to the end
     bool exists_non_empty;
   };
-  const Case cases[] = {{"five", 0, true},  {"five", 1, true},     {"empty", 0, true},
-                        {"empty", 1, true}, {"missing", 0, false}};
+  const Case cases[] = {{"five", 0, true},
+                        {"five", 1, true},
+                        {"empty", 0, true},
+                        {"empty", 1, true},
+                        {"missing", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " failing at " + std::to_string(c.failing_operation));
     bbkconv::FileFaultPlan plan;

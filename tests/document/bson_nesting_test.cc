@@ -161,8 +161,7 @@ TEST(IsNestingWithinLimit, MeasuresLevelsOfDocumentsAndArrays) {
 
 TEST(IsNestingWithinLimit, StepsOverEveryValueType) {
   uint32_t nested_at = 0;
-  const Bytes at_limit =
-      DocEndingIn(EveryValueType(), NestedDoc(kMaxNestingDepth - 1), &nested_at);
+  const Bytes at_limit = DocEndingIn(EveryValueType(), NestedDoc(kMaxNestingDepth - 1), &nested_at);
   ASSERT_TRUE(LibbsonValidates(at_limit)) << "every value is well formed";
   EXPECT_TRUE(IsNestingWithinLimit(View(at_limit), nullptr));
 
@@ -221,9 +220,9 @@ TEST(IsNestingWithinLimit, MeasuresOnlyWhatAReaderReaches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsNestingWithinLimit(View(c.doc), nullptr), c.within);
-    EXPECT_EQ(DeepestOpened(c.doc.data(), static_cast<uint32_t>(c.doc.size()), 1) <=
-                  kMaxNestingDepth,
-              c.within)
+    EXPECT_EQ(
+        DeepestOpened(c.doc.data(), static_cast<uint32_t>(c.doc.size()), 1) <= kMaxNestingDepth,
+        c.within)
         << "as libbson's iterators reach";
   }
   EXPECT_TRUE(IsNestingWithinLimit(DocumentBytes{}, nullptr));
@@ -239,8 +238,8 @@ TEST(IsNestingWithinLimit, AgreesWithLibbsonOnEveryByteChange) {
     uint32_t nested_at = 0;
     const Bytes doc = DocEndingIn(EveryValueType(), NestedDoc(nested), &nested_at);
     for (uint32_t at = 4; at < nested_at; ++at) {
-      for (const int value : {0x00, 0x01, 0x02, 0x04, 0x05, 0x0E, 0x7F, 0x80, 0xFF,
-                              doc[at] + 1, doc[at] - 1}) {
+      for (const int value :
+           {0x00, 0x01, 0x02, 0x04, 0x05, 0x0E, 0x7F, 0x80, 0xFF, doc[at] + 1, doc[at] - 1}) {
         Bytes changed = doc;
         changed[at] = static_cast<uint8_t>(value);
         const bool opened_past =
@@ -296,7 +295,8 @@ TEST(AccessorNesting, DisplaysADocumentAtTheLimit) {
   // the levels is cut short.
   EXPECT_EQ(text.rfind("{ 0: { \"0\" : ", 0), 0u) << text.substr(0, 40);
   size_t names = 0;
-  for (size_t at = text.find("\"0\" : "); at != std::string::npos; at = text.find("\"0\" : ", at + 1)) {
+  for (size_t at = text.find("\"0\" : "); at != std::string::npos;
+       at = text.find("\"0\" : ", at + 1)) {
     ++names;
   }
   EXPECT_EQ(names, static_cast<size_t>(kMaxNestingDepth - 2));

@@ -23,8 +23,8 @@ using bbkconv_test::PutFixed32;
 using bbkconv_test::StringElem;
 using bbkconv_test::View;
 
-constexpr const char* kNames[] = {"x", "gpstime", "can_signalleft", "can_signalright", "",
-                                  "un1", "user1", "temp_carout"};
+constexpr const char* kNames[] = {"x", "gpstime", "can_signalleft", "can_signalright",
+                                  "",  "un1",     "user1",          "temp_carout"};
 constexpr size_t kCount = sizeof(kNames) / sizeof(kNames[0]);
 
 // The key copied alone into a heap block of exactly its bytes and NUL, so
@@ -53,9 +53,9 @@ TEST(NameTable, EveryNameByItsNumberWhateverIsExpected) {
 TEST(NameTable, NamesItDoesNotHold) {
   const NameTable table(kNames, kCount);
   // Prefixes, extensions and names sharing a long first part with held ones.
-  for (const std::string key : {"gpstim", "gpstimes", "xx", "can_signal", "can_signalle",
-                                "can_signallef", "can_signallefts", "un", "un2", "user",
-                                "temp_carou", "temp_carout_"}) {
+  for (const std::string key :
+       {"gpstim", "gpstimes", "xx", "can_signal", "can_signalle", "can_signallef",
+        "can_signallefts", "un", "un2", "user", "temp_carou", "temp_carout_"}) {
     SCOPED_TRACE(key);
     EXPECT_EQ(table.Find(key.data(), key.size()), NameTable::kNone);
     for (size_t expected = 0; expected <= kCount; ++expected) {

@@ -118,8 +118,8 @@ class ConvertExtendedFilesTest : public ::testing::Test {
 TEST_F(ConvertExtendedFilesTest, Ex2WithNothingWritesAnEmptyBbkStream) {
   const HeaderInfo info = Info();
   LogCapture log;
-  ASSERT_TRUE(ConvertBBKStructToBsonFileEx2(&info, "D", nullptr, 0, nullptr, 0, path_.c_str(), 0,
-                                            nullptr));
+  ASSERT_TRUE(
+      ConvertBBKStructToBsonFileEx2(&info, "D", nullptr, 0, nullptr, 0, path_.c_str(), 0, nullptr));
   EXPECT_EQ(log.lines(), std::vector<std::string>{LogCapture::Line("WriteJsonFile OK " + path_)});
   const WrittenFile file = Written(480, {1});
   EXPECT_EQ(file.header, ParseJson(kInfoHeader));
@@ -141,20 +141,37 @@ TEST_F(ConvertExtendedFilesTest, Ex2PlacesAlarmRecordsOnce) {
   year_zero.time.wYear = 0;
   const std::string a1 = AlarmDocument(1, 1), a2 = AlarmDocument(2, 2), a3 = AlarmDocument(3, 3);
   const Case cases[] = {
-      {"no status records: one alarm-only document", {}, 0, {Alarm(1, 1), Alarm(2, 2)},
+      {"no status records: one alarm-only document",
+       {},
+       0,
+       {Alarm(1, 1), Alarm(2, 2)},
        R"({"bson": [{"gpstime": "2016-03-05 07:01:00", "alarms": [)" + a1 + ", " + a2 + "]}]}"},
       {"first status document holds all, no derived entries",
-       {Sample(1), alarmed}, 2, {Alarm(1, 1), Alarm(2, 2), Alarm(3, 3)},
+       {Sample(1), alarmed},
+       2,
+       {Alarm(1, 1), Alarm(2, 2), Alarm(3, 3)},
        R"({"bson": [)" + SampleCommon(1) + R"(, "alarms": [)" + a1 + ", " + a2 + ", " + a3 +
            "]}, " + SampleCommon(2) + "}]}"},
-      {"a first record of year 0 passes them on", {year_zero, Sample(2)}, 2, {Alarm(1, 1)},
+      {"a first record of year 0 passes them on",
+       {year_zero, Sample(2)},
+       2,
+       {Alarm(1, 1)},
        R"({"bson": [)" + SampleCommon(2) + R"(, "alarms": [)" + a1 + "]}]}"},
-      {"all records of year 0: not written", {year_zero, year_zero}, 2, {Alarm(1, 1)},
+      {"all records of year 0: not written",
+       {year_zero, year_zero},
+       2,
+       {Alarm(1, 1)},
        R"({"bson": []})"},
-      {"without alarm records each derives its own", {Sample(1), alarmed}, 2, {},
+      {"without alarm records each derives its own",
+       {Sample(1), alarmed},
+       2,
+       {},
        R"({"bson": [)" + SampleCommon(1) + R"(, "alarms": []}, )" + SampleCommon(2) +
            R"(, "alarms": [{"type": 17, "from": "2016-03-05 07:08:02", "to": "2016-03-05 07:08:02"}]}]})"},
-      {"a count of 2^31 or more means none", {Sample(1)}, 4294967295u, {Alarm(1, 1)},
+      {"a count of 2^31 or more means none",
+       {Sample(1)},
+       4294967295u,
+       {Alarm(1, 1)},
        R"({"bson": [{"gpstime": "2016-03-05 07:01:00", "alarms": [)" + a1 + "]}]}"},
   };
   const HeaderInfo info = Info();
@@ -163,9 +180,9 @@ TEST_F(ConvertExtendedFilesTest, Ex2PlacesAlarmRecordsOnce) {
     SCOPED_TRACE(c.name);
     const std::vector<StatusRecord> records = c.records;
     const std::vector<AlarmRecord> alarms = c.alarms;
-    ASSERT_TRUE(ConvertBBKStructToBsonFileEx2(
-        &info, "D", records.data(), c.record_count, nullptr, 0, path_.c_str(),
-        static_cast<int32_t>(alarms.size()), alarms.empty() ? nullptr : alarms.data()));
+    ASSERT_TRUE(ConvertBBKStructToBsonFileEx2(&info, "D", records.data(), c.record_count, nullptr,
+                                              0, path_.c_str(), static_cast<int32_t>(alarms.size()),
+                                              alarms.empty() ? nullptr : alarms.data()));
     const WrittenFile file = Written(480, {1});
     ASSERT_EQ(file.streams.size(), 1u);
     EXPECT_EQ(CanonicalJson(file.streams[0].document), CanonicalFromJson(c.expected));
@@ -190,8 +207,8 @@ TEST_F(ConvertExtendedFilesTest, PeopleRecordsAddAnSvStream) {
        R"({"cmp":"","date":"D","dbv":"","dmcu":"","io":["","","","","","","","",""],)"
        R"("lce":"","terid":"","version":"1.0.1"})",
        SampleCommon(1) + R"(, "alarm": {}})", -1, 255},
-      {"Ex1 fills and writes derived alarms", 1, kInfoHeader, SampleCommon(1) + R"(, "alarms": []})",
-       -1, 255},
+      {"Ex1 fills and writes derived alarms", 1, kInfoHeader,
+       SampleCommon(1) + R"(, "alarms": []})", -1, 255},
       {"Ex2 leaves the records", 2, kInfoHeader, SampleCommon(1) + R"(, "alarms": []})", 0, 0},
   };
   const HeaderInfo info = Info();
@@ -251,8 +268,8 @@ TEST_F(ConvertExtendedFilesTest, DefaultsForNullTexts) {
         written = ConvertBBKStructToBsonFileEx(nullptr, nullptr, &records, path_.c_str(), &people);
         break;
       case 1:
-        written = ConvertBBKStructToBsonFileEx1(nullptr, nullptr, nullptr, 0, nullptr, 0,
-                                                path_.c_str());
+        written =
+            ConvertBBKStructToBsonFileEx1(nullptr, nullptr, nullptr, 0, nullptr, 0, path_.c_str());
         break;
       case 2:
         written = ConvertBBKStructToBsonFileEx2(nullptr, nullptr, nullptr, 0, nullptr, 0,
@@ -292,12 +309,12 @@ TEST_F(ConvertExtendedFilesTest, RejectsMissingArgumentsTouchingNothing) {
                                                       nullptr, 1, &alarm)},
       {"Ex2 null records with a count",
        ConvertBBKStructToBsonFileEx2(nullptr, "D", nullptr, 1, nullptr, 0, path, 1, &alarm)},
-      {"Ex2 null people with a count", ConvertBBKStructToBsonFileEx2(
-                                           nullptr, "D", records.data(), 1, nullptr, 1, path, 0,
-                                           nullptr)},
-      {"Ex2 null alarms with a count", ConvertBBKStructToBsonFileEx2(
-                                           nullptr, "D", records.data(), 1, nullptr, 0, path, 1,
-                                           nullptr)},
+      {"Ex2 null people with a count",
+       ConvertBBKStructToBsonFileEx2(nullptr, "D", records.data(), 1, nullptr, 1, path, 0,
+                                     nullptr)},
+      {"Ex2 null alarms with a count",
+       ConvertBBKStructToBsonFileEx2(nullptr, "D", records.data(), 1, nullptr, 0, path, 1,
+                                     nullptr)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -312,10 +329,11 @@ TEST_F(ConvertExtendedFilesTest, LogsBothLinesWhenTheOutputCannotBeOpened) {
   const std::string missing = dir_.File("missing/day.bbk");
   std::vector<PinfoRecord> people = {CaseRecord()};
   LogCapture log;
-  EXPECT_FALSE(ConvertBBKStructToBsonFileEx1(nullptr, "D", nullptr, 0, people.data(), 1,
-                                             missing.c_str()));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
-                                                   LogCapture::Line("Open file failed!" + missing)}));
+  EXPECT_FALSE(
+      ConvertBBKStructToBsonFileEx1(nullptr, "D", nullptr, 0, people.data(), 1, missing.c_str()));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
+                                      LogCapture::Line("Open file failed!" + missing)}));
   EXPECT_EQ(people[0].cat, 0);  // nothing was encoded
 }
 

@@ -11,18 +11,20 @@
 
 namespace {
 
+using bbkconv_test::Alarm;
+using bbkconv_test::AlarmDoc;
 using bbkconv_test::CanonicalFromJson;
 using bbkconv_test::CanonicalJson;
+using bbkconv_test::CompactSample;
 using bbkconv_test::LogCapture;
 using bbkconv_test::MakeTime;
 using bbkconv_test::ParseJson;
 using bbkconv_test::ReadFileBytes;
 using bbkconv_test::WrittenFile;
-using bbkconv_test::Alarm;
-using bbkconv_test::AlarmDoc;
-using bbkconv_test::CompactSample;
 
-BwcEventRecord Event(uint8_t race) { return bbkconv_test::EventAt(MakeTime(2016, 3, 5, 7, 8, 9), race); }
+BwcEventRecord Event(uint8_t race) {
+  return bbkconv_test::EventAt(MakeTime(2016, 3, 5, 7, 8, 9), race);
+}
 std::string EventDoc(int race) { return bbkconv_test::EventDocAt("2016-03-05 07:08:09", race); }
 
 StatusRecord Sample(uint16_t second) {
@@ -120,11 +122,11 @@ TEST_F(ConvertFullFilesTest, PeopleRecordsAreAppendedAsAnSvStream) {
     std::remove(path_.c_str());
     LogCapture log;
     const bool written =
-        writer == 0 ? ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path_.c_str(),
-                                                     &people, &no_events_, nullptr, &no_obd_,
-                                                     nullptr, nullptr)
-                    : ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, path_.c_str(),
-                                                    &people, nullptr, nullptr, nullptr);
+        writer == 0
+            ? ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path_.c_str(), &people,
+                                             &no_events_, nullptr, &no_obd_, nullptr, nullptr)
+            : ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, path_.c_str(), &people,
+                                            nullptr, nullptr, nullptr);
     ASSERT_TRUE(written);
     // Looking the SV stream up in the file just finished finds none, twice.
     const std::string no_match = LogCapture::Line("no matched stream: stream name = 2, bwcid = ");
@@ -234,8 +236,10 @@ TEST_F(ConvertFullFilesTest, TransitRecordsAloneGiveCan) {
   EXPECT_NE(document.find(R"("alarms" : [  ], "can" : [ { "time" : "0-00-00 00:00:00")"),
             std::string::npos)
       << document;
-  EXPECT_NE(document.find(R"("batteryVoltage" : { "$numberDouble" : "0.0" }, "engineLoad" : { "$numberDouble" : "12.5" }, "acceleratorPedal")"),
-            std::string::npos)
+  EXPECT_NE(
+      document.find(
+          R"("batteryVoltage" : { "$numberDouble" : "0.0" }, "engineLoad" : { "$numberDouble" : "12.5" }, "acceleratorPedal")"),
+      std::string::npos)
       << document;
 }
 
@@ -250,9 +254,15 @@ TEST_F(ConvertFullFilesTest, DefaultDatesAndCameraId) {
   const Case cases[] = {
       {"_BWC", 0, "X", Header("1.1.0", "2015-07-09 08:08:08", ""), {1, ""}},
       {"_Ex", 1, "X", Header("1.1.0", "2015-07-09 08:08:08", ""), {1, ""}},
-      {"BWCStruct with an id: kind 3", 2, "CAM-1", Header("1.1.0", "2017-08-21 08:08:08", "CAM-1"),
+      {"BWCStruct with an id: kind 3",
+       2,
+       "CAM-1",
+       Header("1.1.0", "2017-08-21 08:08:08", "CAM-1"),
        {3, "CAM-1"}},
-      {"BWCStruct without an id: kind 1", 2, "", Header("1.1.0", "2017-08-21 08:08:08", ""),
+      {"BWCStruct without an id: kind 1",
+       2,
+       "",
+       Header("1.1.0", "2017-08-21 08:08:08", ""),
        {1, ""}},
   };
   const std::vector<CompactStatusRecord> no_compact;
@@ -264,9 +274,9 @@ TEST_F(ConvertFullFilesTest, DefaultDatesAndCameraId) {
     bool written = false;
     switch (c.writer) {
       case 0:
-        written = ConvertBBKStructToBsonFile_BWC(&info, nullptr, &no_records_, path_.c_str(),
-                                                 &no_people_, &no_events_, nullptr, &no_obd_,
-                                                 nullptr, nullptr);
+        written =
+            ConvertBBKStructToBsonFile_BWC(&info, nullptr, &no_records_, path_.c_str(), &no_people_,
+                                           &no_events_, nullptr, &no_obd_, nullptr, nullptr);
         break;
       case 1:
         written = ConvertBBKStructToBsonFile_Ex(&info, nullptr, &no_records_, path_.c_str(),
@@ -293,28 +303,28 @@ TEST_F(ConvertFullFilesTest, RejectsMissingArgumentsTouchingNothing) {
   };
   LogCapture log;
   const Case cases[] = {
-      {"_BWC null path", ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, nullptr,
-                                                        &no_people_, &no_events_, nullptr,
-                                                        &no_obd_, nullptr, nullptr)},
-      {"_BWC null info", ConvertBBKStructToBsonFile_BWC(nullptr, "D", &no_records_, path,
-                                                        &no_people_, &no_events_, nullptr,
-                                                        &no_obd_, nullptr, nullptr)},
-      {"_BWC null records", ConvertBBKStructToBsonFile_BWC(&info, "D", nullptr, path, &no_people_,
-                                                           &no_events_, nullptr, &no_obd_,
-                                                           nullptr, nullptr)},
-      {"_BWC null people", ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path, nullptr,
-                                                          &no_events_, nullptr, &no_obd_,
-                                                          nullptr, nullptr)},
-      {"_BWC null events", ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path,
-                                                          &no_people_, nullptr, nullptr,
-                                                          &no_obd_, nullptr, nullptr)},
-      {"_BWC null obd", ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path,
-                                                       &no_people_, &no_events_, nullptr,
-                                                       nullptr, nullptr, nullptr)},
+      {"_BWC null path",
+       ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, nullptr, &no_people_, &no_events_,
+                                      nullptr, &no_obd_, nullptr, nullptr)},
+      {"_BWC null info",
+       ConvertBBKStructToBsonFile_BWC(nullptr, "D", &no_records_, path, &no_people_, &no_events_,
+                                      nullptr, &no_obd_, nullptr, nullptr)},
+      {"_BWC null records",
+       ConvertBBKStructToBsonFile_BWC(&info, "D", nullptr, path, &no_people_, &no_events_, nullptr,
+                                      &no_obd_, nullptr, nullptr)},
+      {"_BWC null people",
+       ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path, nullptr, &no_events_, nullptr,
+                                      &no_obd_, nullptr, nullptr)},
+      {"_BWC null events",
+       ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path, &no_people_, nullptr, nullptr,
+                                      &no_obd_, nullptr, nullptr)},
+      {"_BWC null obd",
+       ConvertBBKStructToBsonFile_BWC(&info, "D", &no_records_, path, &no_people_, &no_events_,
+                                      nullptr, nullptr, nullptr, nullptr)},
       {"_Ex null path", ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, nullptr,
                                                       &no_people_, nullptr, nullptr, nullptr)},
-      {"_Ex null info", ConvertBBKStructToBsonFile_Ex(nullptr, "D", &no_records_, path,
-                                                      &no_people_, nullptr, nullptr, nullptr)},
+      {"_Ex null info", ConvertBBKStructToBsonFile_Ex(nullptr, "D", &no_records_, path, &no_people_,
+                                                      nullptr, nullptr, nullptr)},
       {"_Ex null records", ConvertBBKStructToBsonFile_Ex(&info, "D", nullptr, path, &no_people_,
                                                          nullptr, nullptr, nullptr)},
       {"_Ex null people", ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, path, nullptr,
@@ -340,10 +350,11 @@ TEST_F(ConvertFullFilesTest, LogsBothLinesWhenANewOutputCannotBeOpened) {
   const HeaderInfo info = Info("");
   const std::string missing = dir_.File("missing/day.bbk");
   LogCapture log;
-  EXPECT_FALSE(ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, missing.c_str(),
-                                             &no_people_, nullptr, nullptr, nullptr));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
-                                                   LogCapture::Line("Open file failed!" + missing)}));
+  EXPECT_FALSE(ConvertBBKStructToBsonFile_Ex(&info, "D", &no_records_, missing.c_str(), &no_people_,
+                                             nullptr, nullptr, nullptr));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
+                                      LogCapture::Line("Open file failed!" + missing)}));
 }
 
 // A second identical call finds a stream of the same kind and decoded size.
@@ -372,9 +383,8 @@ TEST_F(ConvertFullFilesTest, CameraStreamsAreAppendedOrReplacedByTheirId) {
   const std::vector<CompactStatusRecord> other = {CompactSample(1, 99.5f)};  // same size as one
   const HeaderInfo cam1 = Info("CAM-1");
   const HeaderInfo cam2 = Info("CAM-2");
-  const std::string two_doc =
-      R"({"bson": [{"gpstime": "2016-03-05 07:08:01", "voltage": 12.5}, )"
-      R"({"gpstime": "2016-03-05 07:08:02", "voltage": 13.5}]})";
+  const std::string two_doc = R"({"bson": [{"gpstime": "2016-03-05 07:08:01", "voltage": 12.5}, )"
+                              R"({"gpstime": "2016-03-05 07:08:02", "voltage": 13.5}]})";
   LogCapture log;
   ASSERT_TRUE(ConvertBWCStructToBsonFile(&cam1, "D", &one, path_.c_str(), &no_events_, nullptr));
   log.Clear();
@@ -391,7 +401,8 @@ TEST_F(ConvertFullFilesTest, CameraStreamsAreAppendedOrReplacedByTheirId) {
   const std::vector<uint8_t> before = ReadFileBytes(path_);
   log.Clear();
   ASSERT_TRUE(ConvertBWCStructToBsonFile(&cam1, "D", &other, path_.c_str(), &no_events_, nullptr));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{LogCapture::Line("no need cover"), OkLine()[0]}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("no need cover"), OkLine()[0]}));
   EXPECT_EQ(ReadFileBytes(path_), before);
 
   // Larger: replaces the stream of CAM-1 in place.
@@ -408,8 +419,10 @@ TEST_F(ConvertFullFilesTest, EmptyCameraIdOnAnExistingFileIsKind3) {
   const HeaderInfo info = Info("");
   const std::vector<CompactStatusRecord> records = {CompactSample(1, 12.5f)};
   LogCapture log;
-  ASSERT_TRUE(ConvertBWCStructToBsonFile(&info, "D", &records, path_.c_str(), &no_events_, nullptr));
-  ASSERT_TRUE(ConvertBWCStructToBsonFile(&info, "D", &records, path_.c_str(), &no_events_, nullptr));
+  ASSERT_TRUE(
+      ConvertBWCStructToBsonFile(&info, "D", &records, path_.c_str(), &no_events_, nullptr));
+  ASSERT_TRUE(
+      ConvertBWCStructToBsonFile(&info, "D", &records, path_.c_str(), &no_events_, nullptr));
   const WrittenFile file = Written(600, {{1, ""}, {3, ""}});
   ASSERT_EQ(file.streams.size(), 2u);
   EXPECT_EQ(file.streams[0].document, file.streams[1].document);
@@ -447,9 +460,9 @@ TEST_F(ConvertFullFilesTest, AFailedMergeLogsAndLeavesTheFile) {
   log.Clear();
   EXPECT_FALSE(ConvertBBKStructToBsonFile_Ex(&info, "D", &records, path_.c_str(), &no_people_,
                                              nullptr, nullptr, nullptr));
-  EXPECT_EQ(log.lines(),
-            (std::vector<std::string>{LogCapture::Line("No stream directory to merge into! " + path_),
-                                      LogCapture::Line("WriteJsonFile failed! " + path_)}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             LogCapture::Line("No stream directory to merge into! " + path_),
+                             LogCapture::Line("WriteJsonFile failed! " + path_)}));
   EXPECT_EQ(ReadFileBytes(path_), before);
 }
 

@@ -65,18 +65,21 @@ TEST_F(ConvertStatusFileTest, WithoutHeaderInfoWritesVersion100) {
   std::vector<StatusRecord> records = {Sample(1), Sample(2), Sample(3)};
   records[1].time.wYear = 0;  // left out
   LogCapture log;
-  ASSERT_TRUE(ConvertBBKStructToBsonFile("T-01", "2016-03-05 00:00:00", &records, path_.c_str(), nullptr));
+  ASSERT_TRUE(
+      ConvertBBKStructToBsonFile("T-01", "2016-03-05 00:00:00", &records, path_.c_str(), nullptr));
   EXPECT_EQ(log.lines(), std::vector<std::string>{LogCapture::Line("WriteJsonFile OK " + path_)});
 
   const WrittenFile file = TakeApart(path_, 0);
-  EXPECT_EQ(CanonicalJson(file.document),
-            CanonicalFromJson(R"({"bson": [)" + SampleDocument(1) + ", " + SampleDocument(3) + "]}"));
+  EXPECT_EQ(CanonicalJson(file.document), CanonicalFromJson(R"({"bson": [)" + SampleDocument(1) +
+                                                            ", " + SampleDocument(3) + "]}"));
   EXPECT_EQ(file.gap, std::vector<uint8_t>{0});
-  EXPECT_EQ(file.header, "{\"assize\":" + std::to_string(file.stream.size()) +
-                             ",\"bsize\":" + std::to_string(file.document.size()) +
-                             ",\"cmp\":\"\",\"date\":\"2016-03-05 00:00:00\",\"dbv\":\"\",\"dmcu\":\"\","
-                             "\"exsize\":0,\"io\":" + kNineEmptyInputs +
-                             ",\"lce\":\"\",\"terid\":\"T-01\",\"version\":\"1.0.0\",\"ziptype\":5}\n");
+  EXPECT_EQ(file.header,
+            "{\"assize\":" + std::to_string(file.stream.size()) +
+                ",\"bsize\":" + std::to_string(file.document.size()) +
+                ",\"cmp\":\"\",\"date\":\"2016-03-05 00:00:00\",\"dbv\":\"\",\"dmcu\":\"\","
+                "\"exsize\":0,\"io\":" +
+                kNineEmptyInputs +
+                ",\"lce\":\"\",\"terid\":\"T-01\",\"version\":\"1.0.0\",\"ziptype\":5}\n");
 }
 
 TEST_F(ConvertStatusFileTest, WithHeaderInfoWritesVersion102) {
@@ -93,11 +96,14 @@ TEST_F(ConvertStatusFileTest, WithHeaderInfoWritesVersion102) {
   ASSERT_TRUE(ConvertBBKStructToBsonFile("ignored", nullptr, &records, path_.c_str(), &info));
 
   const WrittenFile file = TakeApart(path_, 481);
-  EXPECT_EQ(CanonicalJson(file.document), CanonicalFromJson(R"({"bson": [)" + SampleDocument(4) + "]}"));
+  EXPECT_EQ(CanonicalJson(file.document),
+            CanonicalFromJson(R"({"bson": [)" + SampleDocument(4) + "]}"));
   EXPECT_EQ(file.gap, std::vector<uint8_t>(481 - file.header.size(), 0));
   EXPECT_EQ(file.header,
-            "{\"cmp\":\"C\",\"date\":\"2014-14-04 07:07:07\",\"dbv\":\"B\",\"dmcu\":\"M\",\"flow\":[{\"assize\":" +
-                std::to_string(file.stream.size()) + ",\"bsize\":" + std::to_string(file.document.size()) +
+            "{\"cmp\":\"C\",\"date\":\"2014-14-04 "
+            "07:07:07\",\"dbv\":\"B\",\"dmcu\":\"M\",\"flow\":[{\"assize\":" +
+                std::to_string(file.stream.size()) +
+                ",\"bsize\":" + std::to_string(file.document.size()) +
                 ",\"epos\":" + std::to_string(481 + file.stream.size()) +
                 ",\"name\":1,\"spos\":481,\"ziptype\":5}],"
                 "\"io\":[\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"],\"lce\":\"L\","
@@ -116,7 +122,8 @@ TEST_F(ConvertStatusFileTest, FullSlotsStopAtTheirEndAndGrowTheHeaderArea) {
   EXPECT_NE(file.header.find("\"spos\":601,"), std::string::npos);
   EXPECT_GT(file.header.size(), 480u);
   EXPECT_EQ(file.gap, std::vector<uint8_t>(601 - file.header.size(), 0));
-  EXPECT_EQ(CanonicalJson(file.document), CanonicalFromJson(R"({"bson": [)" + SampleDocument(1) + "]}"));
+  EXPECT_EQ(CanonicalJson(file.document),
+            CanonicalFromJson(R"({"bson": [)" + SampleDocument(1) + "]}"));
 }
 
 TEST_F(ConvertStatusFileTest, NoWrittenRecordsGiveAnEmptyArray) {
@@ -124,7 +131,8 @@ TEST_F(ConvertStatusFileTest, NoWrittenRecordsGiveAnEmptyArray) {
   ASSERT_TRUE(ConvertBBKStructToBsonFile(nullptr, "D", &empty, path_.c_str(), nullptr));
   const std::vector<uint8_t> empty_file = bbkconv_test::ReadFileBytes(path_);
   EXPECT_EQ(CanonicalJson(TakeApart(path_, 0).document), CanonicalFromJson(R"({"bson": []})"));
-  EXPECT_NE(std::string(empty_file.begin(), empty_file.end()).find("\"terid\":\"\""), std::string::npos);
+  EXPECT_NE(std::string(empty_file.begin(), empty_file.end()).find("\"terid\":\"\""),
+            std::string::npos);
 
   std::vector<StatusRecord> all_year_zero = {Sample(1), Sample(2)};
   for (StatusRecord& r : all_year_zero) r.time.wYear = 0;
@@ -146,8 +154,9 @@ TEST_F(ConvertStatusFileTest, LogsBothLinesWhenTheOutputCannotBeOpened) {
   const std::string missing = dir_.File("missing/day.bbk");
   LogCapture log;
   EXPECT_FALSE(ConvertBBKStructToBsonFile("T", "D", &records, missing.c_str(), nullptr));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
-                                                   LogCapture::Line("Open file failed!" + missing)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
+                                      LogCapture::Line("Open file failed!" + missing)}));
 }
 
 // A stream document larger than any reader accepts must not be reported as

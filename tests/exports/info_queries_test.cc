@@ -172,15 +172,27 @@ TEST_F(InfoQueriesTest, ResultCodesAndTheirLines) {
     std::vector<std::string> lines;  // after the first line
   };
   const std::vector<Case> cases = {
-      {"no file", missing, "", 251,
+      {"no file",
+       missing,
+       "",
+       251,
        {"Open file failed " + missing, "Open failed failed!" + missing + " err = 2"}},
-      {"no stream of the id", status, "CAM-2", 252,
+      {"no stream of the id",
+       status,
+       "CAM-2",
+       252,
        {"no matched stream: stream name = 3, bwcid = CAM-2"}},
       {"no status stream", cameras, "", 254, {"no matched stream: stream name = 1, bwcid = "}},
       {"not stored as BSON", raw, "", 253, {"now only support bson type!", kReturns + "253"}},
-      {"not decompressed", broken, "", 253,
+      {"not decompressed",
+       broken,
+       "",
+       253,
        {"GZipExtract failed!", "ReadJsonData failed !", kReturns + "253"}},
-      {"declares more than it holds", declared, "", 253,
+      {"declares more than it holds",
+       declared,
+       "",
+       253,
        {"@begin", "Read bson failed!", "getBBKinfo() bOK=0", kReturns + "253"}},
   };
   for (const Case& c : cases) {
@@ -189,16 +201,15 @@ TEST_F(InfoQueriesTest, ResultCodesAndTheirLines) {
       std::vector<std::string> expected = {
           LogCapture::Line((event_list ? "getBwcEventList() " : "getBBKinfo() ") + c.path)};
       for (const std::string& line : c.lines) {
-        expected.push_back(LogCapture::Line(line == "@begin" ? begin + (event_list ? "0" : "1")
-                                                             : line));
+        expected.push_back(
+            LogCapture::Line(line == "@begin" ? begin + (event_list ? "0" : "1") : line));
       }
       LogCapture log;
       BbkInfo info = Untouched();
       std::vector<BwcEventRecord> events;
-      const int32_t code =
-          event_list ? getBwcEventList(c.path.c_str(), c.bwc, &events)
-                     : getBBKinfo(c.path.c_str(), c.bwc, "2016-03-05 00:00:00",
-                                  "2016-03-05 23:59:59", &info);
+      const int32_t code = event_list ? getBwcEventList(c.path.c_str(), c.bwc, &events)
+                                      : getBBKinfo(c.path.c_str(), c.bwc, "2016-03-05 00:00:00",
+                                                   "2016-03-05 23:59:59", &info);
       EXPECT_EQ(code, c.code);
       EXPECT_EQ(log.lines(), expected);
       EXPECT_EQ(Bytes(info), Bytes(Untouched()));
@@ -256,13 +267,12 @@ TEST_F(InfoQueriesTest, BwcIdsGoToSlotsAfterTheFirst) {
     BwcIdList* list = reinterpret_cast<BwcIdList*>(buffer.data());
     LogCapture log;
     const int32_t listed =
-        from_memory
-            ? getJsonFileBuffBWCinfo(image.data(), static_cast<int32_t>(image.size()), list)
-            : getJsonFileBWCinfo(path.c_str(), list);
+        from_memory ? getJsonFileBuffBWCinfo(image.data(), static_cast<int32_t>(image.size()), list)
+                    : getJsonFileBWCinfo(path.c_str(), list);
     ASSERT_EQ(listed, 1);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{LogCapture::Line(
-                               from_memory ? "getJsonFileBuffBWCinfo() "
-                                           : "getJsonFileBWCinfo() " + path)});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{LogCapture::Line(
+                  from_memory ? "getJsonFileBuffBWCinfo() " : "getJsonFileBWCinfo() " + path)});
     std::vector<uint8_t> expected(sizeof(BwcIdList), 0xEE);
     const int32_t count = 3;
     std::memcpy(expected.data(), &count, 4);
@@ -289,10 +299,10 @@ TEST_F(InfoQueriesTest, BwcIdFailures) {
   const std::string broken = Write("broken.bbk", layout);
   log.Clear();
   EXPECT_EQ(getJsonFileBWCinfo(broken.c_str(), &list), 0);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             LogCapture::Line("getJsonFileBWCinfo() " + broken),
-                             LogCapture::Line("GZipExtract failed!"),
-                             LogCapture::Line("ReadJsonData failed !")}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("getJsonFileBWCinfo() " + broken),
+                                      LogCapture::Line("GZipExtract failed!"),
+                                      LogCapture::Line("ReadJsonData failed !")}));
   const std::vector<uint8_t> no_header = bbkconv_test::BytesOf("no header here");
   EXPECT_EQ(getJsonFileBuffBWCinfo(no_header.data(), static_cast<int32_t>(no_header.size()), &list),
             0);

@@ -39,11 +39,13 @@ class MergeTest : public ::testing::Test {
     return path;
   }
   int32_t Merge(const std::vector<std::string>& paths, const std::string& terid = "T1") {
-    return MergeJsonFileExBBkStruct(&paths, &terid, &records_, &people_, &ranges_, 0, &alarms_, &obd_);
+    return MergeJsonFileExBBkStruct(&paths, &terid, &records_, &people_, &ranges_, 0, &alarms_,
+                                    &obd_);
   }
   std::vector<std::pair<int, uint16_t>> SecondsAndSpeeds() const {
     std::vector<std::pair<int, uint16_t>> out;
-    for (const StatusRecord& r : records_) out.emplace_back(r.time.wMinute * 60 + r.time.wSecond, r.speed);
+    for (const StatusRecord& r : records_)
+      out.emplace_back(r.time.wMinute * 60 + r.time.wSecond, r.speed);
     return out;
   }
 
@@ -56,28 +58,32 @@ class MergeTest : public ::testing::Test {
 };
 
 TEST_F(MergeTest, OverlappingFilesOfOneDay) {
-  const std::string base = Write("a.bbk", "T1", {Sample(At(5, 0, 0), 1), Sample(At(5, 0, 1), 1),
-                                                 Sample(At(5, 0, 2), 1)});
-  const std::string second = Write("b.bbk", "T1", {Sample(At(5, 0, 1), 2), Sample(At(5, 0, 2), 2),
-                                                    Sample(At(5, 0, 3), 2), Sample(At(5, 0, 4), 2)});
-  const std::string next_day = Write("c.bbk", "T1", {Sample(At(6, 0, 5), 3), Sample(At(5, 0, 6), 3)});
+  const std::string base = Write(
+      "a.bbk", "T1", {Sample(At(5, 0, 0), 1), Sample(At(5, 0, 1), 1), Sample(At(5, 0, 2), 1)});
+  const std::string second = Write("b.bbk", "T1",
+                                   {Sample(At(5, 0, 1), 2), Sample(At(5, 0, 2), 2),
+                                    Sample(At(5, 0, 3), 2), Sample(At(5, 0, 4), 2)});
+  const std::string next_day =
+      Write("c.bbk", "T1", {Sample(At(6, 0, 5), 3), Sample(At(5, 0, 6), 3)});
   const std::string other_terminal = Write("d.bbk", "T2", {Sample(At(5, 0, 7), 4)});
   people_.resize(2);
   ranges_.resize(1);
   obd_.resize(3);
   ASSERT_EQ(Merge({base, second, next_day, other_terminal}), 0);
-  EXPECT_EQ(SecondsAndSpeeds(), (std::vector<std::pair<int, uint16_t>>{
-                                    {0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
+  EXPECT_EQ(SecondsAndSpeeds(),
+            (std::vector<std::pair<int, uint16_t>>{{0, 1}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
   EXPECT_TRUE(people_.empty());
   EXPECT_TRUE(ranges_.empty());
   EXPECT_TRUE(obd_.empty());
 }
 
 TEST_F(MergeTest, AlarmsOfTheSameSecondKeepTheBaseFilesRecord) {
-  const std::string base = Write("a.bbk", "T1", {Sample(At(5, 0, 1), 1, 1u << 1),    // acc: 17
-                                                 Sample(At(5, 0, 9), 1, 1u << 3)});  // speedlow: 14
-  const std::string second = Write("b.bbk", "T1", {Sample(At(5, 0, 1), 2, 1u << 2),   // speedhigh: 15
-                                                   Sample(At(5, 0, 5), 2, 1u << 2)});
+  const std::string base = Write("a.bbk", "T1",
+                                 {Sample(At(5, 0, 1), 1, 1u << 1),    // acc: 17
+                                  Sample(At(5, 0, 9), 1, 1u << 3)});  // speedlow: 14
+  const std::string second = Write("b.bbk", "T1",
+                                   {Sample(At(5, 0, 1), 2, 1u << 2),  // speedhigh: 15
+                                    Sample(At(5, 0, 5), 2, 1u << 2)});
   ASSERT_EQ(Merge({base, second}), 0);
   std::vector<std::pair<int, int>> alarms;
   for (const AlarmRecord& a : alarms_) alarms.emplace_back(a.from.wSecond, a.type);
@@ -85,8 +91,9 @@ TEST_F(MergeTest, AlarmsOfTheSameSecondKeepTheBaseFilesRecord) {
 }
 
 TEST_F(MergeTest, SinglePathKeepsTheFileAsRead) {
-  const std::string base = Write("a.bbk", "T1", {Sample(At(5, 0, 9), 1, (1u << 12) | (1u << 1)),
-                                                 Sample(At(5, 0, 1), 1, 1u << 2)});
+  const std::string base =
+      Write("a.bbk", "T1",
+            {Sample(At(5, 0, 9), 1, (1u << 12) | (1u << 1)), Sample(At(5, 0, 1), 1, 1u << 2)});
   ASSERT_EQ(Merge({base}), 0);
   EXPECT_EQ(SecondsAndSpeeds(), (std::vector<std::pair<int, uint16_t>>{{9, 1}, {1, 1}}));
   std::vector<int> types;
@@ -139,7 +146,8 @@ TEST(CalendarKey, LocalStandardTimeToTheSecond) {
 
 TEST(MergeByTime, KeepsTheFirstSequencesRecordAtEqualSeconds) {
   std::vector<StatusRecord> a = {Sample(At(5, 0, 1), 1), Sample(At(5, 0, 3), 1)};
-  std::vector<StatusRecord> b = {Sample(At(5, 0, 0), 2), Sample(At(5, 0, 1), 2), Sample(At(5, 0, 5), 2)};
+  std::vector<StatusRecord> b = {Sample(At(5, 0, 0), 2), Sample(At(5, 0, 1), 2),
+                                 Sample(At(5, 0, 5), 2)};
   a[0].time.wMilliseconds = 900;
   std::vector<StatusRecord> out;
   bbkconv::MergeByTime(a, b, &out);

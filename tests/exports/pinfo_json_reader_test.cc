@@ -55,13 +55,13 @@ TEST(PinfoJsonReader, RecordsOfEachDutyEntry) {
                                        {"t": "2016-03-05 09:00:00", "mk": 2}]},
                      {"pid": "B", "ca": [{"t": "2016-03-05 08:00:00", "mk": 3},
                                        {"t": "2016-03-05 09:30:00", "mk": 4}]}]})",
-       {Pinfo(0, "A", "", 1, 0, 0, 0, 0, 0, At(9)), Pinfo(0, "B", "", 4, 0, 0, 0, 0, 0, At(9, 30))}},
+       {Pinfo(0, "A", "", 1, 0, 0, 0, 0, 0, At(9)),
+        Pinfo(0, "B", "", 4, 0, 0, 0, 0, 0, At(9, 30))}},
       {"mark 255 reads as 0; at other than 1 reads as 0",
        R"({"pinfo": [{"pid": "A", "ca": [{"t": "2016-03-05 09:00:00", "mk": 255},
                                        {"t": "2016-03-05 09:01:00", "mk": -1, "cid": "C", "at": 2},
                                        {"t": "2016-03-05 09:02:00", "mk": 300, "cid": "D"}]}]})",
-       {Pinfo(0, "A", "", 0, 0, 0, 0, 0, 0, At(9)),
-        Pinfo(0, "A", "C", 0, 0, 0, 0, 0, 0, At(9, 1)),
+       {Pinfo(0, "A", "", 0, 0, 0, 0, 0, 0, At(9)), Pinfo(0, "A", "C", 0, 0, 0, 0, 0, 0, At(9, 1)),
         Pinfo(0, "A", "D", 44, 0, 0, 0, 0, 0, At(9, 2))}},
       {"long texts fill their slots without a NUL",
        R"({"pinfo": [{"pid": "0123456789abcdefXYZ", "ca": [
@@ -72,7 +72,8 @@ TEST(PinfoJsonReader, RecordsOfEachDutyEntry) {
            "ca": [{"t": "1980-12-01 00:00:00", "mk": 1}, {"t": "2016-03-05 23:59:59", "mk": 4},
                   {"t": "2016-03-05 23:59:60", "mk": 5}, {"t": "2016-03-05 24:00:00", "mk": 3},
                   {"t": "2016-03-33 00:00:00", "mk": 6}, {"t": "2016-13-01 00:00:00", "mk": 2}]}]})",
-       {Login("A", At(8, 0, 32)), Pinfo(0, "A", "", 4, 0, 0, 0, 0, 0, MakeTime(2016, 3, 5, 23, 59, 59))}},
+       {Login("A", At(8, 0, 32)),
+        Pinfo(0, "A", "", 4, 0, 0, 0, 0, 0, MakeTime(2016, 3, 5, 23, 59, 59))}},
       {"an entry without items and a valid logout keeps no login",
        R"({"pinfo": [{"pid": "A", "lgt": "2016-03-05 08:00:00", "lot": "2016-03-05 17:00:00"},
                      {"pid": "B", "lgt": "2016-03-05 18:00:00", "lot": "garbage"},
@@ -111,17 +112,16 @@ TEST(PinfoJsonReader, LogsEachTime) {
   std::vector<PinfoRecord> records;
   ASSERT_TRUE(Convert(json, &records));
   const std::string begin = "SVPLICE Begin convert SV-> bbk! ";
-  EXPECT_EQ(log.lines(),
-            (std::vector<std::string>{
-                LogCapture::Line(begin + "bufLen:" + std::to_string(json.size())),
-                LogCapture::Line(begin + "pinfo_num:2"),
-                LogCapture::Line(begin + "login sTime:2016-03-05 08:00:00"),
-                LogCapture::Line(begin + "case sTime:2016-03-05 09:00:00"),
-                LogCapture::Line(begin + "case sTime:"),
-                LogCapture::Line(begin + "logout sTime:x"),
-                LogCapture::Line("***Parse Invalid Time:x"),
-                LogCapture::Line(begin + "login sTime:"),
-            }));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             LogCapture::Line(begin + "bufLen:" + std::to_string(json.size())),
+                             LogCapture::Line(begin + "pinfo_num:2"),
+                             LogCapture::Line(begin + "login sTime:2016-03-05 08:00:00"),
+                             LogCapture::Line(begin + "case sTime:2016-03-05 09:00:00"),
+                             LogCapture::Line(begin + "case sTime:"),
+                             LogCapture::Line(begin + "logout sTime:x"),
+                             LogCapture::Line("***Parse Invalid Time:x"),
+                             LogCapture::Line(begin + "login sTime:"),
+                         }));
 }
 
 TEST(PinfoJsonReader, FailuresLeaveTheVectorAsItWas) {
@@ -136,10 +136,12 @@ TEST(PinfoJsonReader, FailuresLeaveTheVectorAsItWas) {
       {"not JSON", R"({"pinfo": [)", 1},
       {"a text where an integer is read",
        R"({"pinfo": [{"pid": "A", "lgt": "2016-03-05 08:00:00",
-           "ca": [{"t": "2016-03-05 09:00:00", "cid": "C", "ra": "x"}]}]})", 1},
+           "ca": [{"t": "2016-03-05 09:00:00", "cid": "C", "ra": "x"}]}]})",
+       1},
       {"a mark outside 32 bits",
        R"({"pinfo": [{"pid": "A", "lgt": "2016-03-05 08:00:00",
-           "ca": [{"t": "2016-03-05 09:00:00", "mk": 1e12}]}]})", 1},
+           "ca": [{"t": "2016-03-05 09:00:00", "mk": 1e12}]}]})",
+       1},
   };
   const std::string deep = "{\"pinfo\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
   cases.push_back({"nesting deeper than the reader goes", deep.c_str(), 1});

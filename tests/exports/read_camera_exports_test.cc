@@ -58,8 +58,10 @@ class ReadCameraTest : public ::testing::Test {
     const std::vector<BwcEventRecord> events2 = {Event(3, "K2"), Event(4, "K3")};
     HeaderInfo info1 = Camera("CAM1");
     HeaderInfo info2 = Camera("CAM2");
-    ASSERT_TRUE(ConvertBWCStructToBsonFile(&info1, nullptr, &cam1, path_.c_str(), &events1, nullptr));
-    ASSERT_TRUE(ConvertBWCStructToBsonFile(&info2, nullptr, &cam2, path_.c_str(), &events2, nullptr));
+    ASSERT_TRUE(
+        ConvertBWCStructToBsonFile(&info1, nullptr, &cam1, path_.c_str(), &events1, nullptr));
+    ASSERT_TRUE(
+        ConvertBWCStructToBsonFile(&info2, nullptr, &cam2, path_.c_str(), &events2, nullptr));
   }
   void TearDown() override { EXPECT_TRUE(bbkconv::TimeInFilter(-1)) << "the filter is left empty"; }
 
@@ -69,8 +71,8 @@ class ReadCameraTest : public ::testing::Test {
 
 TEST_F(ReadCameraTest, EachCameraReadsBackItsOwnStream) {
   CameraRecords cam2;
-  ASSERT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &cam2.status, &cam2.events, &cam2.alarms, "CAM2",
-                                         nullptr, nullptr, nullptr));
+  ASSERT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &cam2.status, &cam2.events, &cam2.alarms,
+                                         "CAM2", nullptr, nullptr, nullptr));
   ASSERT_EQ(cam2.status.size(), 1u);
   EXPECT_EQ(+cam2.status[0].speed, 20);
   EXPECT_EQ(+cam2.status[0].gps0, 113.25);
@@ -82,14 +84,15 @@ TEST_F(ReadCameraTest, UnknownCameraIsNotAFailure) {
   CameraRecords none;
   none.alarms.resize(1);
   LogCapture log;
-  EXPECT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &none.status, &none.events, &none.alarms, "CAM9",
-                                         nullptr, nullptr, nullptr));
+  EXPECT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &none.status, &none.events, &none.alarms,
+                                         "CAM9", nullptr, nullptr, nullptr));
   EXPECT_TRUE(none.status.empty());
   EXPECT_TRUE(none.events.empty());
   EXPECT_EQ(none.alarms.size(), 1u);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             LogCapture::Line("ConvertJsonFileToBwcStruct() " + path_ + "CAM9"),
-                             LogCapture::Line("no matched stream: stream name = 3, bwcid = CAM9")}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                LogCapture::Line("ConvertJsonFileToBwcStruct() " + path_ + "CAM9"),
+                LogCapture::Line("no matched stream: stream name = 3, bwcid = CAM9")}));
 }
 
 TEST_F(ReadCameraTest, FileImageFallsBackToTheFirstStream) {
@@ -123,8 +126,8 @@ TEST_F(ReadCameraTest, AllCamerasWithTheirIds) {
 TEST_F(ReadCameraTest, RangesFilterSamplesAndEvents) {
   const std::vector<TimeRange> ranges = {{90002, 90003}};
   CameraRecords cam2;
-  ASSERT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &cam2.status, &cam2.events, &cam2.alarms, "CAM2",
-                                         nullptr, nullptr, &ranges));
+  ASSERT_TRUE(ConvertJsonFileToBwcStruct(path_.c_str(), &cam2.status, &cam2.events, &cam2.alarms,
+                                         "CAM2", nullptr, nullptr, &ranges));
   EXPECT_EQ(cam2.status.size(), 1u);
   ASSERT_EQ(cam2.events.size(), 1u) << "the event at 09:00:04 lies outside";
   EXPECT_STREQ(cam2.events[0].ekey, "K2");
@@ -134,11 +137,11 @@ TEST(ReadCameraBuffer, MissingVectorsAreRefused) {
   std::vector<CompactStatusRecord> status;
   std::vector<AlarmRecord> alarms;
   const uint8_t empty_document[] = {5, 0, 0, 0, 0};
-  EXPECT_FALSE(ConvertJsonBuffToBwcStruct(empty_document, 5, &status, nullptr, &alarms, nullptr, nullptr,
-                                          nullptr));
+  EXPECT_FALSE(ConvertJsonBuffToBwcStruct(empty_document, 5, &status, nullptr, &alarms, nullptr,
+                                          nullptr, nullptr));
   std::vector<BwcEventRecord> events;
-  EXPECT_TRUE(ConvertJsonBuffToBwcStruct(empty_document, 5, &status, &events, &alarms, nullptr, nullptr,
-                                         nullptr));
+  EXPECT_TRUE(ConvertJsonBuffToBwcStruct(empty_document, 5, &status, &events, &alarms, nullptr,
+                                         nullptr, nullptr));
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ class ReadExportsTest : public ::testing::Test {
     ASSERT_TRUE(ConvertBBKStructToBsonFile("T0", "D", &records_, v102_.c_str(), &info_));
     ASSERT_TRUE(ConvertBBKStructToBsonFile("T0", "D", &records_, v100_.c_str(), nullptr));
   }
-  void TearDown() override { EXPECT_TRUE(bbkconv::TimeInFilter(-12345)) << "the filter is left empty"; }
+  void TearDown() override {
+    EXPECT_TRUE(bbkconv::TimeInFilter(-12345)) << "the filter is left empty";
+  }
 
   bbkconv_test::ScratchDir dir_;
   std::string v102_ = dir_.File("v102.bbk");
@@ -123,9 +125,9 @@ TEST_F(ReadExportsTest, FileImageUsesTheHeaderTextsWithItsCuts) {
   std::vector<StatusRecord> status;
   HeaderInfo info;
   std::memset(&info, 'z', sizeof(info));
-  ASSERT_TRUE(ConvertJsonFileBuffToBBkStruct(image.data(), static_cast<int32_t>(image.size()), &status,
-                                             nullptr, nullptr, &info, nullptr, nullptr, nullptr,
-                                             nullptr));
+  ASSERT_TRUE(ConvertJsonFileBuffToBBkStruct(image.data(), static_cast<int32_t>(image.size()),
+                                             &status, nullptr, nullptr, &info, nullptr, nullptr,
+                                             nullptr, nullptr));
   EXPECT_EQ(status.size(), 3u);
   EXPECT_STREQ(info.terminalId, "TERMINAL-0001");
   EXPECT_STREQ(info.dbv, std::string(info_.dbv, 30).c_str());
@@ -139,8 +141,8 @@ TEST_F(ReadExportsTest, ExtendedReadFillsEmptySlotsAndNeedsADirectory) {
   std::vector<PinfoRecord> people;
   std::vector<AlarmRecord> alarms;
   HeaderInfo info;
-  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(v102_.c_str(), &status, nullptr, &people, nullptr, nullptr,
-                                           &info, &alarms, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(v102_.c_str(), &status, nullptr, &people, nullptr,
+                                           nullptr, &info, &alarms, nullptr, nullptr, nullptr));
   EXPECT_EQ(status.size(), 3u);
   EXPECT_TRUE(people.empty());
   EXPECT_STREQ(info.cmp, "company");
@@ -161,8 +163,8 @@ TEST_F(ReadExportsTest, HostRangesFilterTheRecords) {
   const std::vector<TimeRange> ranges = {{80000, 80001}, {83000, 83000}};
   std::vector<StatusRecord> status;
   std::vector<PinfoRecord> people;
-  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(v102_.c_str(), &status, nullptr, &people, nullptr, &ranges,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(v102_.c_str(), &status, nullptr, &people, nullptr,
+                                           &ranges, nullptr, nullptr, nullptr, nullptr, nullptr));
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[0].time.wSecond, 1);
   EXPECT_EQ(status[1].time.wMinute, 30);
@@ -190,7 +192,8 @@ TEST_F(ReadExportsTest, OpenFailureLogsPathAndError) {
 // A stream whose document declares more bytes than the gzip member holds is
 // refused before any of it is read.
 TEST_F(ReadExportsTest, DeclaredSizeBeyondTheDecodedBytesIsRejected) {
-  std::vector<uint8_t> document = bbkconv_test::BsonFromJson(R"({"bson": [{"gpstime": "2016-03-05 08:00:00"}]})");
+  std::vector<uint8_t> document =
+      bbkconv_test::BsonFromJson(R"({"bson": [{"gpstime": "2016-03-05 08:00:00"}]})");
   const uint32_t declared = static_cast<uint32_t>(document.size()) + 64;
   std::memcpy(document.data(), &declared, 4);
   const std::vector<uint8_t> member = bbkconv_test::Gzip(document);
@@ -227,8 +230,8 @@ TEST(ReadStatusBuffer, LongBufferTurnsOnTheRepeatGuard) {
   EXPECT_STREQ(info.inputNames[3], "");
 
   status.clear();
-  ASSERT_TRUE(ConvertJsonBuffToBBkStruct(stream.data(), 10485759, &status, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(ConvertJsonBuffToBBkStruct(stream.data(), 10485759, &status, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(status.size(), 3u) << "a shorter buffer turns the guard off";
 }
 
@@ -237,8 +240,9 @@ TEST(ReadStatusBuffer, MissingArrayReadsAsNoRecords) {
   std::vector<StatusRecord> status;
   std::vector<AlarmRecord> alarms(2);
   LogCapture log;
-  EXPECT_TRUE(ConvertJsonBuffToBBkStruct(stream.data(), static_cast<int32_t>(stream.size()), &status,
-                                         nullptr, nullptr, nullptr, &alarms, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(ConvertJsonBuffToBBkStruct(stream.data(), static_cast<int32_t>(stream.size()),
+                                         &status, nullptr, nullptr, nullptr, &alarms, nullptr,
+                                         nullptr, nullptr));
   EXPECT_TRUE(status.empty());
   EXPECT_EQ(log.lines().back(), LogCapture::Line("ConvertBsonToBBkStruct alarm count size=2"));
 }
@@ -253,13 +257,14 @@ TEST(ReadStatusBuffer, DeepNestingInAFieldLeavesTheRecordWhole) {
   using bbkconv_test::Int32Elem;
   using bbkconv_test::NestedDoc;
   const std::vector<uint8_t> stream = Doc({ArrayElem(
-      "bson", Doc({DocElem("0", Doc({bbkconv_test::StringElem("gpstime", "2016-03-05 08:00:01"),
-                                     Int32Elem("speed", 36),
-                                     ArrayElem("gps", Doc({bbkconv_test::DoubleElem("0", 114.5),
-                                                           bbkconv_test::DoubleElem("1", 22.25)})),
-                                     DocElem("alarm", Doc({DocElem("un1", NestedDoc(100000)),
-                                                           Int32Elem("acc", 1)})),
-                                     ArrayElem("deep", NestedDoc(100000, 0x04))}))}))});
+      "bson",
+      Doc({DocElem(
+          "0",
+          Doc({bbkconv_test::StringElem("gpstime", "2016-03-05 08:00:01"), Int32Elem("speed", 36),
+               ArrayElem("gps", Doc({bbkconv_test::DoubleElem("0", 114.5),
+                                     bbkconv_test::DoubleElem("1", 22.25)})),
+               DocElem("alarm", Doc({DocElem("un1", NestedDoc(100000)), Int32Elem("acc", 1)})),
+               ArrayElem("deep", NestedDoc(100000, 0x04))}))}))});
   const int32_t length = static_cast<int32_t>(stream.size());
   LogCapture log;
   std::vector<StatusRecord> status;

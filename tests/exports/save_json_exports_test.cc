@@ -69,8 +69,8 @@ class SaveJsonExportsTest : public ::testing::Test {
 TEST_F(SaveJsonExportsTest, FileImageIsWrittenUnexamined) {
   const std::string path = dir_.File("image.bbk");
   const std::vector<uint8_t> image = {'n', 'o', 't', 0, 'a', ' ', 'f', 'i', 'l', 'e'};
-  EXPECT_TRUE(SaveJsonFileBuffToBsonFile(image.data(), static_cast<int32_t>(image.size()),
-                                         path.c_str()));
+  EXPECT_TRUE(
+      SaveJsonFileBuffToBsonFile(image.data(), static_cast<int32_t>(image.size()), path.c_str()));
   EXPECT_EQ(ReadFileBytes(path), image);
   EXPECT_TRUE(SaveJsonFileBuffToBsonFile(image.data(), 0, path.c_str()));
   EXPECT_TRUE(ReadFileBytes(path).empty()) << "length 0 truncates to an empty file";
@@ -86,7 +86,8 @@ TEST_F(SaveJsonExportsTest, FileImageFailures) {
   EXPECT_FALSE(FileExists(path));
   EXPECT_TRUE(log.lines().empty());
   EXPECT_FALSE(SaveJsonFileBuffToBsonFile(&byte, 1, dir_.File("missing/image.bbk").c_str()));
-  EXPECT_EQ(log.lines(), std::vector<std::string>{LogCapture::Line("Open save file failed, err = 2")});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{LogCapture::Line("Open save file failed, err = 2")});
 }
 
 TEST_F(SaveJsonExportsTest, SingleStreamTakesTheDocumentsTexts) {
@@ -147,9 +148,9 @@ TEST_F(SaveJsonExportsTest, UnreadableDocumentGivesVersion101WithTheArgumentTeri
     LogCapture log;
     ASSERT_TRUE(SaveJsonBuffToBsonFile(c.stored.data(), static_cast<int32_t>(c.stored.size()),
                                        "ARG", "D", 64, c.compressed, path.c_str()));
-    EXPECT_EQ(log.lines(), c.logged ? std::vector<std::string>{LogCapture::Line(
-                                          "Read bson buffer failed!")}
-                                    : std::vector<std::string>{});
+    EXPECT_EQ(log.lines(),
+              c.logged ? std::vector<std::string>{LogCapture::Line("Read bson buffer failed!")}
+                       : std::vector<std::string>{});
     RawFile file = ReadRawFile(path, 480);
     EXPECT_EQ(file.after_area, c.stored);
     EXPECT_EQ(file.header["version"].asString(), "1.0.1");
@@ -171,16 +172,16 @@ TEST_F(SaveJsonExportsTest, RecorderNameGivesStartAndEnd) {
   const Case cases[] = {
       {"after the first character", "d/blackbox_0123456789ABCDEFGHIJ080000_170000.data", true,
        80000, 170000},
-      {"digits stop at a non-digit", "d/blackbox_0123456789ABCDEFGHIJ08a000_17000x.data", true,
-       8, 17000},
+      {"digits stop at a non-digit", "d/blackbox_0123456789ABCDEFGHIJ08a000_17000x.data", true, 8,
+       17000},
       {"at the very start", "blackbox_0123456789ABCDEFGHIJ080000_170000.data", false, 0, 0},
       {"46 characters", "d/blackbox_0123456789ABCDEFGHIJ080000_170000.dat", false, 0, 0},
   };
   WorkingDirectory in(dir_.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(SaveJsonBuffToBsonFile(member.data(), static_cast<int32_t>(member.size()), "",
-                                       "", 4096, 1, c.path.c_str()));
+    ASSERT_TRUE(SaveJsonBuffToBsonFile(member.data(), static_cast<int32_t>(member.size()), "", "",
+                                       4096, 1, c.path.c_str()));
     const Json::Value header = ReadRawFile(c.path, 480).header;
     EXPECT_EQ(header.isMember("st"), c.has_keys);
     EXPECT_EQ(header.isMember("et"), c.has_keys);
@@ -204,9 +205,9 @@ TEST_F(SaveJsonExportsTest, SingleStreamRejections) {
 
   const std::string missing = dir_.File("missing/single.bbk");
   EXPECT_FALSE(SaveJsonBuffToBsonFile(doc.data(), n, "", "", n, 0, missing.c_str()));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             LogCapture::Line("Open file failed " + missing),
-                             LogCapture::Line("SaveBsonFile open file failed! err = 2")}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{LogCapture::Line("Open file failed " + missing),
+                                      LogCapture::Line("SaveBsonFile open file failed! err = 2")}));
 }
 
 // An existing two-texts file of one BBK stream, made by the single-stream
@@ -366,25 +367,34 @@ TEST_F(AddSvStreamTest, EveryFailureLeavesTheOldFileAsItWas) {
   const std::vector<Case> cases = {
       {"mode 2", old_bytes_, valid, 2, {}},
       {"no file", {}, valid, 1, {LogCapture::Line("Open file failed " + path_), failed}},
-      {"damaged file", truncated, valid, 1,
+      {"damaged file",
+       truncated,
+       valid,
+       1,
        {LogCapture::Line("Invalid JSON file, parse length exception!"), failed}},
       {"version 1.0.0", version100, valid, 1, {failed}},
       {"version 1.1.0", layout_file("1.1.0", 5, 1), valid, 1, {failed}},
       {"storage type 6", layout_file("1.0.2", 6, 1), valid, 1, {failed}},
       {"no room for another stream", layout_file("1.0.2", 5, 20), valid, 1, {failed}},
       {"not JSON", old_bytes_, R"({"pinfo": [)", 1, {}},
-      {"a text where an integer is read", old_bytes_,
-       R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "cid": "C", "pt": "x"}]}]})", 1, {}},
-      {"a number outside 32 bits", old_bytes_,
-       R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "mk": 4294967296}]}]})", 1, {}},
+      {"a text where an integer is read",
+       old_bytes_,
+       R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "cid": "C", "pt": "x"}]}]})",
+       1,
+       {}},
+      {"a number outside 32 bits",
+       old_bytes_,
+       R"({"pinfo": [{"lot": "o", "ca": [{"t": "t", "mk": 4294967296}]}]})",
+       1,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path_);
     if (!c.old.empty()) WriteFileBytes(path_, c.old);
     LogCapture log;
-    EXPECT_FALSE(SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(c.json.c_str()), 0, 0,
-                                          0, 0, 0, path_.c_str(), c.mode));
+    EXPECT_FALSE(SaveJsonBuffToBsonFileEx(reinterpret_cast<const uint8_t*>(c.json.c_str()), 0, 0, 0,
+                                          0, 0, path_.c_str(), c.mode));
     EXPECT_EQ(log.lines(), c.lines);
     if (c.old.empty()) {
       EXPECT_TRUE(DirectoryNames(dir_.path() / "d").empty());

@@ -19,8 +19,8 @@ struct LimitedCallOutcome {
   bool reported = false;  // the child ran the call to its end and said so
   int signal = 0;         // the signal that ended the child, or 0
   int exit_code = 0;
-  int64_t result = 0;     // what the call returned
-  std::string log;        // every diagnostic line the call emitted, in order
+  int64_t result = 0;  // what the call returned
+  std::string log;     // every diagnostic line the call emitted, in order
 };
 
 // Forks, caps the child's address space at its present size plus headroom

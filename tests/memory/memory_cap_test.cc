@@ -25,7 +25,7 @@ constexpr size_t kMiB = 1024 * 1024;
 // the small documents of single records. A day's document is 13 MiB and
 // more, a day's status vector 36 MiB.
 constexpr size_t kFixedRoom = 4 * kMiB;
-constexpr size_t kSmallSpan = 120;     // seconds
+constexpr size_t kSmallSpan = 120;  // seconds
 constexpr size_t kDaySpan = 86400;
 constexpr size_t kTwoDaySpan = 2 * kDaySpan;
 
@@ -37,14 +37,10 @@ enum class SpanFile { kNone, kStatus, kFull, kCamera };
 
 size_t FileSize(const RecorderSpan& span, SpanFile file) {
   switch (file) {
-    case SpanFile::kStatus:
-      return span.status_image.size();
-    case SpanFile::kFull:
-      return span.full_file_size;
-    case SpanFile::kCamera:
-      return span.camera_image.size();
-    case SpanFile::kNone:
-      break;
+    case SpanFile::kStatus: return span.status_image.size();
+    case SpanFile::kFull: return span.full_file_size;
+    case SpanFile::kCamera: return span.camera_image.size();
+    case SpanFile::kNone: break;
   }
   return 0;
 }
@@ -132,8 +128,8 @@ struct ReaderCase {
   const char* name;
   SpanFile file;
   int64_t (*read)(const RecorderSpan& span);
-  int64_t failed_result;  // when memory runs out
-  int64_t small_result;   // for a small span under the same cap
+  int64_t failed_result;    // when memory runs out
+  int64_t small_result;     // for a small span under the same cap
   const std::string* line;  // the line that names the failure; null: the call logs nothing
 };
 
@@ -165,16 +161,16 @@ const ReaderCase kReaders[] = {
      [](const RecorderSpan& s) {
        ReadTargets t;
        return AsResult(ConvertJsonFileToBBkStructEx(s.full_path.c_str(), &t.status, &t.progress,
-                                                    &t.people, &t.stop, nullptr, &t.info,
-                                                    &t.alarms, &t.obd, nullptr, nullptr));
+                                                    &t.people, &t.stop, nullptr, &t.info, &t.alarms,
+                                                    &t.obd, nullptr, nullptr));
      },
      0, 1, &kMemoryAllowFailed},
     {"ConvertJsonFileToBwcStruct", SpanFile::kCamera,
      [](const RecorderSpan& s) {
        ReadTargets t;
        return AsResult(ConvertJsonFileToBwcStruct(s.camera_path.c_str(), &t.compact, &t.events,
-                                                  &t.alarms, RecorderDay::kCameraId,
-                                                  &t.progress, &t.stop, nullptr));
+                                                  &t.alarms, RecorderDay::kCameraId, &t.progress,
+                                                  &t.stop, nullptr));
      },
      0, 1, &kMemoryAllowFailed},
     {"ConvertJsonFileBuffToBwcStruct", SpanFile::kCamera,

@@ -27,7 +27,7 @@ struct RecorderSpan {
   std::string camera_path;
   std::vector<uint8_t> status_image;  // the bytes of status_path
   std::vector<uint8_t> camera_image;
-  std::vector<uint8_t> status_member;  // the status stream as stored: a gzip member
+  std::vector<uint8_t> status_member;    // the status stream as stored: a gzip member
   std::vector<uint8_t> status_document;  // the status stream decoded
   std::vector<uint8_t> camera_document;
   size_t full_file_size = 0;

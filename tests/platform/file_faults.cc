@@ -55,28 +55,17 @@ bool InjectedNoUnnamedTemporaries() {
 
 const char* FileOperationName(FileOperation op) {
   switch (op) {
-    case FileOperation::kOpen:
-      return "open";
-    case FileOperation::kSeek:
-      return "seek";
-    case FileOperation::kRead:
-      return "read";
-    case FileOperation::kWrite:
-      return "write";
-    case FileOperation::kFlush:
-      return "flush";
-    case FileOperation::kSync:
-      return "fsync";
-    case FileOperation::kClose:
-      return "close";
-    case FileOperation::kTruncate:
-      return "truncate";
-    case FileOperation::kSetMode:
-      return "chmod";
-    case FileOperation::kLink:
-      return "link";
-    case FileOperation::kRename:
-      return "rename";
+    case FileOperation::kOpen: return "open";
+    case FileOperation::kSeek: return "seek";
+    case FileOperation::kRead: return "read";
+    case FileOperation::kWrite: return "write";
+    case FileOperation::kFlush: return "flush";
+    case FileOperation::kSync: return "fsync";
+    case FileOperation::kClose: return "close";
+    case FileOperation::kTruncate: return "truncate";
+    case FileOperation::kSetMode: return "chmod";
+    case FileOperation::kLink: return "link";
+    case FileOperation::kRename: return "rename";
   }
   return "?";
 }

@@ -15,12 +15,12 @@
 namespace bbkconv {
 
 enum class FileOperation {
-  kOpen,      // opening or creating a file
-  kSeek,      // seeking, finding a length
+  kOpen,  // opening or creating a file
+  kSeek,  // seeking, finding a length
   kRead,
   kWrite,
   kFlush,
-  kSync,      // putting the data on the storage device
+  kSync,  // putting the data on the storage device
   kClose,
   kTruncate,  // dropping a file's content
   kSetMode,   // giving a file its permission bits

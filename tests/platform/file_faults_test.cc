@@ -39,9 +39,8 @@ TEST_F(FileFaultsTest, CountsEveryOperationInOrder) {
   WriteFileBytes(dir_.File("f"), {1});
   ASSERT_TRUE(ReplaceWithTwoBytes(dir_.File("f")));
   const std::vector<FileOperation> expected{
-      FileOperation::kOpen,  FileOperation::kOpen,    FileOperation::kWrite,
-      FileOperation::kFlush, FileOperation::kSync,    FileOperation::kClose,
-      FileOperation::kSetMode, FileOperation::kRename};
+      FileOperation::kOpen, FileOperation::kOpen,  FileOperation::kWrite,   FileOperation::kFlush,
+      FileOperation::kSync, FileOperation::kClose, FileOperation::kSetMode, FileOperation::kRename};
   EXPECT_EQ(plan_.performed, expected);
   EXPECT_EQ(plan_.failures, 0);
   EXPECT_EQ(ReadFileBytes(dir_.File("f")), (std::vector<uint8_t>{7, 8}));

@@ -65,7 +65,8 @@ TEST(Utf8ToLocalText, UnicodeLocaleKeepsTheText) {
   if (probe == static_cast<locale_t>(0)) GTEST_SKIP() << "C.UTF-8 locale not available";
   freelocale(probe);
   EnvironmentLocale locale("C.UTF-8");
-  EXPECT_EQ(Convert("\xE8\xBD\xA6\xE9\x97\xA8 caf\xC3\xA9", 64), "\xE8\xBD\xA6\xE9\x97\xA8 caf\xC3\xA9");
+  EXPECT_EQ(Convert("\xE8\xBD\xA6\xE9\x97\xA8 caf\xC3\xA9", 64),
+            "\xE8\xBD\xA6\xE9\x97\xA8 caf\xC3\xA9");
   // Five bytes of room: one three-byte character fits, the next would split.
   EXPECT_EQ(Convert("\xE8\xBD\xA6\xE9\x97\xA8", 5), "\xE8\xBD\xA6");
 }

@@ -11,12 +11,12 @@ namespace bbkconv {
 namespace {
 
 TEST(LogLineFormat, PrefixMessageValuesAndLineFeed) {
-  EXPECT_EQ(FormatLogLine("Open file failed!", "out/x.bbk"), "\nbson - Open file failed!out/x.bbk\n");
+  EXPECT_EQ(FormatLogLine("Open file failed!", "out/x.bbk"),
+            "\nbson - Open file failed!out/x.bbk\n");
   EXPECT_EQ(FormatLogLine("Failed compress data!"), "\nbson - Failed compress data!\n");
   EXPECT_EQ(FormatLogLine("no matched stream: stream name = ", 3, ", bwcid = ", "CAM1"),
             "\nbson - no matched stream: stream name = 3, bwcid = CAM1\n");
-  EXPECT_EQ(FormatLogLine("size ", 167788544u, " ", int64_t{-5}),
-            "\nbson - size 167788544 -5\n");
+  EXPECT_EQ(FormatLogLine("size ", 167788544u, " ", int64_t{-5}), "\nbson - size 167788544 -5\n");
 }
 
 TEST(LogLineFormat, ReachesTheHandlerAsOneString) {

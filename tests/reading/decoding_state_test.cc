@@ -55,7 +55,8 @@ TEST(TimeFilter, PredicatesOfOneRange) {
 
 TEST(TimeFilter, AnyOfSeveralRangesAdmits) {
   DecodeSession session;
-  SetTimeFilterRanges({TimeRange{Key(1, 0, 0), Key(2, 0, 0)}, TimeRange{Key(5, 0, 0), Key(6, 0, 0)}});
+  SetTimeFilterRanges(
+      {TimeRange{Key(1, 0, 0), Key(2, 0, 0)}, TimeRange{Key(5, 0, 0), Key(6, 0, 0)}});
   EXPECT_TRUE(TimeInFilter(Key(5, 30, 0)));
   EXPECT_FALSE(TimeInFilter(Key(3, 0, 0)));
 }

@@ -50,8 +50,8 @@ TEST(DecodeAlarmItem, TypeAndSpanRules) {
        R"({"type": 26, "from": "2016-03-05 10:00:00", "to": "2016-03-05 10:00:50"})", 1, 1000},
       {"instantaneous type-26 alarm is long",
        R"({"type": 26, "from": "2016-03-05 10:00:00", "to": "2016-03-05 10:00:00"})", 1, 1000},
-      {"type-26 alarm without a start keeps its type", R"({"type": 26, "to": "2016-03-05 10:00:00"})",
-       1, 26},
+      {"type-26 alarm without a start keeps its type",
+       R"({"type": 26, "to": "2016-03-05 10:00:00"})", 1, 26},
       {"other types pass", R"({"type": 70000, "from": "2016-03-05 10:00:00"})", 1, 70000 - 65536},
   };
   for (const Case& c : cases) {
@@ -94,9 +94,11 @@ TEST(DecodeAlarmItem, SpanOutsideTheFilterIsDropped) {
   DecodeSession session;
   SetTimeFilterRanges({TimeRange{80000, 170000}});
   EXPECT_TRUE(Alarms(R"({"type": 5, "from": "2016-03-05 06:00:00", "to": "2016-03-05 07:00:00",
-                         "ainfo": "x"})").empty());
-  EXPECT_EQ(Alarms(R"({"type": 5, "from": "2016-03-05 06:00:00", "to": "2016-03-05 20:00:00"})").size(),
-            1u);
+                         "ainfo": "x"})")
+                  .empty());
+  EXPECT_EQ(
+      Alarms(R"({"type": 5, "from": "2016-03-05 06:00:00", "to": "2016-03-05 20:00:00"})").size(),
+      1u);
 }
 
 std::vector<PinfoRecord> Personnel(const std::string& duties) {
@@ -165,9 +167,11 @@ TEST(DecodePersonnelItem, DutyOutsideTheFilterYieldsNothing) {
 
 TEST(DecodeBwcEventItem, FieldsAndFilter) {
   const std::string kinfo(200, 'k');
-  const std::string json = R"({"bwcevent": [{"time": "2016-03-05 10:00:00", "ctype": -2, "race": 257,
+  const std::string json =
+      R"({"bwcevent": [{"time": "2016-03-05 10:00:00", "ctype": -2, "race": 257,
       "mtype": 65537, "stype": 3, "pid": "P", "bwcs": "S", "mdvrs": "M", "vehicle": "V",
-      "did": "D", "ekey": "E", "kinfo": ")" + kinfo + R"("}, {"ctype": 1}]})";
+      "did": "D", "ekey": "E", "kinfo": ")" +
+      kinfo + R"("}, {"ctype": 1}]})";
   std::vector<BwcEventRecord> out =
       DecodeArray<BwcEventRecord>(json, "bwcevent", &DecodeBwcEventItem);
   ASSERT_EQ(out.size(), 1u) << "an event without a time yields nothing";
@@ -234,21 +238,13 @@ Record DistinctRecord(const FieldSpec<Record> (&fields)[N]) {
       case Type::kTime:
         StoreField(f.member.time, SYSTEMTIME{2016, 3, 0, 5, 10, 20, 30, 0}, &r);
         break;
-      case Type::kDouble:
-        StoreField(f.member.real, n + 0.25, &r);
-        break;
-      case Type::kInt32:
-        StoreField(f.member.int32, -1000 * n - 1, &r);
-        break;
-      case Type::kInt64:
-        StoreField(f.member.int64, 9876543210LL + n, &r);
-        break;
+      case Type::kDouble: StoreField(f.member.real, n + 0.25, &r); break;
+      case Type::kInt32: StoreField(f.member.int32, -1000 * n - 1, &r); break;
+      case Type::kInt64: StoreField(f.member.int64, 9876543210LL + n, &r); break;
       case Type::kUint32:
         StoreField(f.member.uint32, 0x80000000u + static_cast<uint32_t>(n), &r);
         break;
-      case Type::kUint8:
-        StoreField(f.member.uint8, static_cast<uint8_t>(200 + n), &r);
-        break;
+      case Type::kUint8: StoreField(f.member.uint8, static_cast<uint8_t>(200 + n), &r); break;
     }
   }
   return r;

@@ -120,10 +120,10 @@ TEST(DecodeStatusRecord, EachAlarmBitByItsName) {
     const char* name;
     int bit;
     std::vector<uint16_t> types;
-  } cases[] = {{"sensor", 0, {}},    {"acc", 1, {17}},       {"speedhigh", 2, {15}},
-               {"speedlow", 3, {14}}, {"temphigh", 4, {}},   {"templow", 5, {}},
-               {"7", 6, {}},          {"8", 7, {}},          {"9", 8, {}},
-               {"10", 9, {}},         {"11", 10, {}},        {"12", 11, {}},
+  } cases[] = {{"sensor", 0, {}},     {"acc", 1, {17}},    {"speedhigh", 2, {15}},
+               {"speedlow", 3, {14}}, {"temphigh", 4, {}}, {"templow", 5, {}},
+               {"7", 6, {}},          {"8", 7, {}},        {"9", 8, {}},
+               {"10", 9, {}},         {"11", 10, {}},      {"12", 11, {}},
                {"Ign", 12, {1000}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -273,7 +273,8 @@ TEST(DecodeStatusRecord, TheKeysPresentChooseTheAlarmForm) {
 TEST(DecodeStatusRecord, VehicleBusKeys) {
   const Decoded d = DecodeItems(R"({"gpstime": "2016-03-05 07:08:09", "can_bcan": true,
       "can_unitspeed": 2, "can_speed": 88, "can_odoemeterwhole": 5, "can_bValidWhole": 1,
-      "can_keyposition": 3, "can_canswitch_bValidKey": 1, "can_tacholink": 6, "alarms": []})", 2);
+      "can_keyposition": 3, "can_canswitch_bValidKey": 1, "can_tacholink": 6, "alarms": []})",
+                                2);
   ASSERT_EQ(d.status.size(), 1u);
   const StatusRecord& r = d.status[0];
   EXPECT_EQ(r.canValid, 1);
@@ -313,7 +314,8 @@ TEST(DecodeStatusRecord, GuardDropsARepeatedSecond) {
   guard.active = 0;
   ASSERT_EQ(d.status.size(), 2u) << "the first record at 00:00:00 repeats the initial key";
   EXPECT_EQ(d.status[1].time.wSecond, 10);
-  EXPECT_EQ(log.lines(), std::vector<std::string>(2, LogCapture::Line("G_lasttime == iTime ,no parse !")));
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>(2, LogCapture::Line("G_lasttime == iTime ,no parse !")));
 }
 
 }  // namespace

@@ -110,29 +110,42 @@ TEST(CarBusDocument, StoresEachFieldAsInt32OfTheSameBits) {
   with_milliseconds.wMilliseconds = 999;
   with_milliseconds.wDayOfWeek = 6;
   const Case cases[] = {
-      {"plain values", MakeTime(2016, 3, 5, 7, 8, 9), {1, 2, 3, 4, 5, 6, 7, 8, 9},
-       "2016-03-05 07:08:09", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {"2^31 and above appear negative", MakeTime(2016, 3, 5, 7, 8, 9),
-       {0, 0, 0, 0, 2147483648u, 4294967295u, 0, 0, 2147483647u}, "2016-03-05 07:08:09",
+      {"plain values",
+       MakeTime(2016, 3, 5, 7, 8, 9),
+       {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "2016-03-05 07:08:09",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"2^31 and above appear negative",
+       MakeTime(2016, 3, 5, 7, 8, 9),
+       {0, 0, 0, 0, 2147483648u, 4294967295u, 0, 0, 2147483647u},
+       "2016-03-05 07:08:09",
        {0, 0, 0, 0, INT32_MIN, -1, 0, 0, INT32_MAX}},
-      {"year 0 is still written", MakeTime(0, 0, 0, 0, 0, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0},
-       "0-00-00 00:00:00", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"milliseconds and day of week are not rendered", with_milliseconds,
-       {0, 0, 0, 0, 0, 0, 0, 0, 0}, "2016-12-05 07:03:09", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"fields beyond the range of a month", MakeTime(2016, 13, 40, 25, 61, 61),
-       {0, 0, 0, 0, 0, 0, 0, 0, 0}, "2016-13-40 25:61:61", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"year 0 is still written",
+       MakeTime(0, 0, 0, 0, 0, 0),
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "0-00-00 00:00:00",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"milliseconds and day of week are not rendered",
+       with_milliseconds,
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "2016-12-05 07:03:09",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"fields beyond the range of a month",
+       MakeTime(2016, 13, 40, 25, 61, 61),
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "2016-13-40 25:61:61",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CarBusRecord r{c.time, c.values[0], c.values[1], c.values[2], c.values[3], c.values[4],
-                   c.values[5], c.values[6], c.values[7], c.values[8]};
+    CarBusRecord r{c.time,      c.values[0], c.values[1], c.values[2], c.values[3],
+                   c.values[4], c.values[5], c.values[6], c.values[7], c.values[8]};
     const int32_t* s = c.stored;
-    BsonPtr expected(BCON_NEW("a", "[", "{", "time", BCON_UTF8(c.time_text), "gearPosition",
-                              BCON_INT32(s[0]), "speed", BCON_INT32(s[1]), "footBrake",
-                              BCON_INT32(s[2]), "accelerator", BCON_INT32(s[3]), "mileage",
-                              BCON_INT32(s[4]), "rpm", BCON_INT32(s[5]), "fuelConsumption",
-                              BCON_INT32(s[6]), "brakePedal", BCON_INT32(s[7]), "coolantTemp",
-                              BCON_INT32(s[8]), "}", "]"));
+    BsonPtr expected(BCON_NEW(
+        "a", "[", "{", "time", BCON_UTF8(c.time_text), "gearPosition", BCON_INT32(s[0]), "speed",
+        BCON_INT32(s[1]), "footBrake", BCON_INT32(s[2]), "accelerator", BCON_INT32(s[3]), "mileage",
+        BCON_INT32(s[4]), "rpm", BCON_INT32(s[5]), "fuelConsumption", BCON_INT32(s[6]),
+        "brakePedal", BCON_INT32(s[7]), "coolantTemp", BCON_INT32(s[8]), "}", "]"));
     EXPECT_TRUE(SameDocument(EncodeIntoArray(&EncodeCarBusRecords, {r}).get(), expected.get()));
   }
 }
@@ -142,11 +155,20 @@ TEST(ObdDocument, HasTwentyKeysAndNeverReadsThePadding) {
   std::memset(&r, 0xFF, sizeof(r));  // the padding bytes stay 0xFF
   r.time = MakeTime(2017, 1, 2, 3, 4, 5);
   const uint32_t values[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 4294967295u};
-  uint32_t* fields[14] = {&r.Engline_rpm, &r.Speed, &r.Vehicles_travel, &r.Gross_vehicle_range,
-                          &r.Fuel_charge, &r.Fuel_consumption, &r.Average_Fuel_consumption,
-                          &r.Total_burnoff, &r.Intake_pressure, &r.Oil_pressure,
-                          &r.Actual_comm_rail_pressure, &r.Comm_rail_pressure_target_v,
-                          &r.Main_spray_duration, &r.Spray_duration_1};
+  uint32_t* fields[14] = {&r.Engline_rpm,
+                          &r.Speed,
+                          &r.Vehicles_travel,
+                          &r.Gross_vehicle_range,
+                          &r.Fuel_charge,
+                          &r.Fuel_consumption,
+                          &r.Average_Fuel_consumption,
+                          &r.Total_burnoff,
+                          &r.Intake_pressure,
+                          &r.Oil_pressure,
+                          &r.Actual_comm_rail_pressure,
+                          &r.Comm_rail_pressure_target_v,
+                          &r.Main_spray_duration,
+                          &r.Spray_duration_1};
   for (int i = 0; i < 14; ++i) *fields[i] = values[i];
   r.Intake_temperature = 30.5;
   r.Coolant_temperature = -4.25;
@@ -158,13 +180,12 @@ TEST(ObdDocument, HasTwentyKeysAndNeverReadsThePadding) {
       "a", "[", "{", "time", BCON_UTF8("2017-01-02 03:04:05"), "Engline_rpm", BCON_INT32(1),
       "Speed", BCON_INT32(2), "Vehicles_travel", BCON_INT32(3), "Gross_vehicle_range",
       BCON_INT32(4), "Fuel_charge", BCON_INT32(5), "Fuel_consumption", BCON_INT32(6),
-      "Average_Fuel_consumption", BCON_INT32(7), "Total_burnoff", BCON_INT32(8),
-      "Intake_pressure", BCON_INT32(9), "Oil_pressure", BCON_INT32(10),
-      "Actual_comm_rail_pressure", BCON_INT32(11), "Comm_rail_pressure_target_v", BCON_INT32(12),
-      "Main_spray_duration", BCON_INT32(13), "Spray_duration_1", BCON_INT32(-1),
-      "Intake_temperature", BCON_DOUBLE(30.5), "Coolant_temperature", BCON_DOUBLE(-4.25),
-      "Hand_break_stat", BCON_INT32(1), "Normal_break_stat", BCON_INT32(255),
-      "Normal_accelerator", BCON_INT32(128), "}", "]"));
+      "Average_Fuel_consumption", BCON_INT32(7), "Total_burnoff", BCON_INT32(8), "Intake_pressure",
+      BCON_INT32(9), "Oil_pressure", BCON_INT32(10), "Actual_comm_rail_pressure", BCON_INT32(11),
+      "Comm_rail_pressure_target_v", BCON_INT32(12), "Main_spray_duration", BCON_INT32(13),
+      "Spray_duration_1", BCON_INT32(-1), "Intake_temperature", BCON_DOUBLE(30.5),
+      "Coolant_temperature", BCON_DOUBLE(-4.25), "Hand_break_stat", BCON_INT32(1),
+      "Normal_break_stat", BCON_INT32(255), "Normal_accelerator", BCON_INT32(128), "}", "]"));
   EXPECT_TRUE(SameDocument(EncodeIntoArray(&EncodeObdRecords, {r}).get(), expected.get()));
 }
 

@@ -38,15 +38,14 @@ struct Texts {
   std::string pid, bwcs, mdvrs, vehicle, did, ekey, kinfo;
 };
 
-BsonPtr ExpectedEvent(const char* time, int32_t race, int32_t mtype, int32_t stype,
-                      int32_t ctype, const Texts& t) {
+BsonPtr ExpectedEvent(const char* time, int32_t race, int32_t mtype, int32_t stype, int32_t ctype,
+                      const Texts& t) {
   return BsonPtr(BCON_NEW("time", BCON_UTF8(time), "race", BCON_INT32(race), "mtype",
-                          BCON_INT32(mtype), "stype", BCON_INT32(stype), "ctype",
-                          BCON_INT32(ctype), "pid", BCON_UTF8(t.pid.c_str()), "bwcs",
-                          BCON_UTF8(t.bwcs.c_str()), "mdvrs", BCON_UTF8(t.mdvrs.c_str()),
-                          "vehicle", BCON_UTF8(t.vehicle.c_str()), "did",
-                          BCON_UTF8(t.did.c_str()), "ekey", BCON_UTF8(t.ekey.c_str()), "kinfo",
-                          BCON_UTF8(t.kinfo.c_str())));
+                          BCON_INT32(mtype), "stype", BCON_INT32(stype), "ctype", BCON_INT32(ctype),
+                          "pid", BCON_UTF8(t.pid.c_str()), "bwcs", BCON_UTF8(t.bwcs.c_str()),
+                          "mdvrs", BCON_UTF8(t.mdvrs.c_str()), "vehicle",
+                          BCON_UTF8(t.vehicle.c_str()), "did", BCON_UTF8(t.did.c_str()), "ekey",
+                          BCON_UTF8(t.ekey.c_str()), "kinfo", BCON_UTF8(t.kinfo.c_str())));
 }
 
 TEST(BwcEventDocument, HasAllTwelveKeysWithTheirTypes) {
@@ -81,18 +80,41 @@ TEST(BwcEventDocument, HasAllTwelveKeysWithTheirTypes) {
   ignored.time.wMilliseconds = 999;
   ignored.time.wDayOfWeek = 6;
   const Case cases[] = {
-      {"codes: ctype 2^32 - 1 appears as -1, mtype stays unsigned", codes,
-       "2016-03-05 07:08:09", 255, 65535, 2, -1, {"P1", "", "", "", "", "", ""}},
-      {"texts", texts, "2016-03-05 07:08:09", 0, 0, 0, 0,
+      {"codes: ctype 2^32 - 1 appears as -1, mtype stays unsigned",
+       codes,
+       "2016-03-05 07:08:09",
+       255,
+       65535,
+       2,
+       -1,
+       {"P1", "", "", "", "", "", ""}},
+      {"texts",
+       texts,
+       "2016-03-05 07:08:09",
+       0,
+       0,
+       0,
+       0,
        {"person", "cam", "mdvr", "bus 7", "device", "key", "info"}},
-      {"all texts empty keep their keys", Event(2016, ""), "2016-03-05 07:08:09", 0, 0, 0, 0,
-       {}},
+      {"all texts empty keep their keys", Event(2016, ""), "2016-03-05 07:08:09", 0, 0, 0, 0, {}},
       {"year padded to four digits", Event(16, ""), "0016-03-05 07:08:09", 0, 0, 0, 0, {}},
-      {"slots without NUL stop at their ends", full, "2016-03-05 07:08:09", 0, 0, 0, 0,
+      {"slots without NUL stop at their ends",
+       full,
+       "2016-03-05 07:08:09",
+       0,
+       0,
+       0,
+       0,
        {std::string(32, 'p'), std::string(16, 'b'), std::string(16, 'm'), std::string(16, 'v'),
         std::string(32, 'd'), std::string(64, 'e'), std::string(160, 'k')}},
-      {"milliseconds and day of week are not rendered", ignored, "2016-03-05 07:08:09", 0, 0, 0,
-       0, {}},
+      {"milliseconds and day of week are not rendered",
+       ignored,
+       "2016-03-05 07:08:09",
+       0,
+       0,
+       0,
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,8 +131,7 @@ TEST(BwcOnlyDocument, TakesTheUnpaddedTimeOfTheFirstEvent) {
   EncodeBwcOnlyDocument(events, 2, actual.get());
 
   BsonPtr first = ExpectedEvent("0016-03-05 07:08:09", 0, 0, 0, 0, {"A", "", "", "", "", "", ""});
-  BsonPtr second =
-      ExpectedEvent("2017-03-05 07:08:09", 0, 0, 0, 0, {"B", "", "", "", "", "", ""});
+  BsonPtr second = ExpectedEvent("2017-03-05 07:08:09", 0, 0, 0, 0, {"B", "", "", "", "", "", ""});
   BsonPtr expected(BCON_NEW("gpstime", BCON_UTF8("16-03-05 07:08:09"), "bwcevent", "[",
                             BCON_DOCUMENT(first.get()), BCON_DOCUMENT(second.get()), "]"));
   EXPECT_TRUE(SameDocument(actual.get(), expected.get()));

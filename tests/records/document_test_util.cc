@@ -11,8 +11,9 @@ namespace bbkconv_test {
       std::memcmp(bson_get_data(actual), bson_get_data(expected), actual->len) == 0) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << "\n  actual:   " << CanonicalJson(bson_get_data(actual), actual->len)
-                                       << "\n  expected: " << CanonicalJson(bson_get_data(expected), expected->len);
+  return ::testing::AssertionFailure()
+         << "\n  actual:   " << CanonicalJson(bson_get_data(actual), actual->len)
+         << "\n  expected: " << CanonicalJson(bson_get_data(expected), expected->len);
 }
 
 BsonPtr DocumentFromBytes(const std::vector<uint8_t>& bytes) {

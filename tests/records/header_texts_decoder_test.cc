@@ -28,10 +28,10 @@ TEST(DecodeHeaderTexts, CutsEachTextToItsLength) {
   const std::string id(30, 'i');
   const std::string version(50, 'v');
   const std::string input(20, 'n');
-  const HeaderInfo info = Decoded(R"({"cmp": ")" + id + R"(", "terid": ")" + id +
-                                  R"(", "dbv": ")" + version + R"(", "dmcu": ")" + version +
-                                  R"(", "lce": "ABCDEFGHIJKLMNOPQRST", "io": [")" + input +
-                                  R"(", "b"]})");
+  const HeaderInfo info =
+      Decoded(R"({"cmp": ")" + id + R"(", "terid": ")" + id + R"(", "dbv": ")" + version +
+              R"(", "dmcu": ")" + version + R"(", "lce": "ABCDEFGHIJKLMNOPQRST", "io": [")" +
+              input + R"(", "b"]})");
   EXPECT_EQ(std::string(info.cmp), std::string(23, 'i'));
   EXPECT_EQ(std::string(info.terminalId), std::string(23, 'i'));
   EXPECT_EQ(std::string(info.dbv), std::string(39, 'v'));

@@ -71,8 +71,8 @@ BsonPtr MarkEntry(int hour, int32_t mk) {
 BsonPtr CaseEntry(int hour, const char* cid, int32_t pt, int32_t at) {
   BsonPtr entry(BCON_NEW("t", BCON_UTF8(At(hour).c_str()), "cid", BCON_UTF8(cid)));
   if (pt != 0) BCON_APPEND(entry.get(), "pt", BCON_INT32(pt));
-  BCON_APPEND(entry.get(), "at", BCON_INT32(at), "cat", BCON_INT32(5), "ra", BCON_INT32(6),
-              "esec", BCON_INT32(300));
+  BCON_APPEND(entry.get(), "at", BCON_INT32(at), "cat", BCON_INT32(5), "ra", BCON_INT32(6), "esec",
+              BCON_INT32(300));
   return entry;
 }
 // A document pointer in a container (bson_t's alignment attribute would be
@@ -127,33 +127,33 @@ TEST(PinfoDocument, GroupsRecordsIntoDutyDocumentsOfEachShape) {
   BsonPtr login_logout(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
                                 BCON_UTF8(At(17).c_str()), "pid2", BCON_UTF8("A"), "ca",
                                 BCON_ARRAY(ca_case9.get())));
-  BsonPtr login_a(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
-                           BCON_UTF8("")));
-  BsonPtr login_b(BCON_NEW("pid", BCON_UTF8("B"), "lgt", BCON_UTF8(At(10).c_str()), "lot",
-                           BCON_UTF8("")));
+  BsonPtr login_a(
+      BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot", BCON_UTF8("")));
+  BsonPtr login_b(
+      BCON_NEW("pid", BCON_UTF8("B"), "lgt", BCON_UTF8(At(10).c_str()), "lot", BCON_UTF8("")));
   BsonPtr outside_mark(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot", BCON_UTF8(""),
                                 "ca", BCON_ARRAY(ca_mark9.get())));
   BsonPtr logout_only(BCON_NEW("lot", BCON_UTF8(At(17).c_str()), "pid2", BCON_UTF8("A"), "ca",
                                BCON_ARRAY(empty.get())));
-  BsonPtr outside_blank(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot",
-                                 BCON_UTF8(""), "ca", BCON_ARRAY(ca_blank9.get())));
+  BsonPtr outside_blank(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot", BCON_UTF8(""),
+                                 "ca", BCON_ARRAY(ca_blank9.get())));
   BsonPtr outside_mark_case(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot",
                                      BCON_UTF8(""), "ca", BCON_ARRAY(ca_mark_then_case.get())));
-  BsonPtr logged_out_empty(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()),
-                                    "lot", BCON_UTF8(At(17).c_str()), "pid2", BCON_UTF8("A"),
-                                    "ca", BCON_ARRAY(empty.get())));
-  BsonPtr outside_case17(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot",
-                                  BCON_UTF8(""), "ca", BCON_ARRAY(ca_case17.get())));
+  BsonPtr logged_out_empty(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
+                                    BCON_UTF8(At(17).c_str()), "pid2", BCON_UTF8("A"), "ca",
+                                    BCON_ARRAY(empty.get())));
+  BsonPtr outside_case17(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot", BCON_UTF8(""),
+                                  "ca", BCON_ARRAY(ca_case17.get())));
   BsonPtr login_a_mark(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
                                 BCON_UTF8(""), "ca", BCON_ARRAY(ca_mark9.get())));
-  BsonPtr login_b_empty_ca(BCON_NEW("pid", BCON_UTF8("B"), "lgt", BCON_UTF8(At(10).c_str()),
-                                    "lot", BCON_UTF8(""), "ca", BCON_ARRAY(empty.get())));
+  BsonPtr login_b_empty_ca(BCON_NEW("pid", BCON_UTF8("B"), "lgt", BCON_UTF8(At(10).c_str()), "lot",
+                                    BCON_UTF8(""), "ca", BCON_ARRAY(empty.get())));
   BsonPtr login_a_pt(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
                               BCON_UTF8(""), "ca", BCON_ARRAY(ca_pt.get())));
-  BsonPtr login_with_case(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()),
-                                   "lot", BCON_UTF8(""), "ca", BCON_ARRAY(ca_login_case.get())));
-  BsonPtr full_pid(BCON_NEW("pid", BCON_UTF8("0123456789abcdef"), "lgt",
-                            BCON_UTF8(At(8).c_str()), "lot", BCON_UTF8("")));
+  BsonPtr login_with_case(BCON_NEW("pid", BCON_UTF8("A"), "lgt", BCON_UTF8(At(8).c_str()), "lot",
+                                   BCON_UTF8(""), "ca", BCON_ARRAY(ca_login_case.get())));
+  BsonPtr full_pid(BCON_NEW("pid", BCON_UTF8("0123456789abcdef"), "lgt", BCON_UTF8(At(8).c_str()),
+                            "lot", BCON_UTF8("")));
 
   PinfoRecord year_zero_login = Login("Z", 7);
   year_zero_login.time.wYear = 0;
@@ -166,9 +166,11 @@ TEST(PinfoDocument, GroupsRecordsIntoDutyDocumentsOfEachShape) {
   const PinfoRecord mark_and_case = WithCase(Mark(3, 9), "C1");
 
   const Case_ cases[] = {
-      {"login, case, logout", {Login("A", 8), Case("C1", 0, 1, 9), Logout("A", 17)},
+      {"login, case, logout",
+       {Login("A", 8), Case("C1", 0, 1, 9), Logout("A", 17)},
        Pinfo({login_logout.get()})},
-      {"login, login, end: no ca", {Login("A", 8), Login("B", 10)},
+      {"login, login, end: no ca",
+       {Login("A", 8), Login("B", 10)},
        Pinfo({login_a.get(), login_b.get()})},
       {"a mark before any login", {Mark(1, 9)}, Pinfo({outside_mark.get()})},
       {"a logout without login", {Logout("A", 17)}, Pinfo({logout_only.get()})},
@@ -178,18 +180,23 @@ TEST(PinfoDocument, GroupsRecordsIntoDutyDocumentsOfEachShape) {
       {"a logout's case goes to the next period",
        {Login("A", 8), WithCase(Logout("A", 17), "C2")},
        Pinfo({logged_out_empty.get(), outside_case17.get()})},
-      {"records of year 0 have no effect", {year_zero_login, Mark(1, 9), year_zero_logout},
+      {"records of year 0 have no effect",
+       {year_zero_login, Mark(1, 9), year_zero_logout},
        Pinfo({outside_mark.get()})},
-      {"entries keep later periods carrying ca", {Login("A", 8), Mark(1, 9), Login("B", 10)},
+      {"entries keep later periods carrying ca",
+       {Login("A", 8), Mark(1, 9), Login("B", 10)},
        Pinfo({login_a_mark.get(), login_b_empty_ca.get()})},
-      {"pt written when not 0, even negative", {Login("A", 8), Case("X", -3, 1, 9)},
+      {"pt written when not 0, even negative",
+       {Login("A", 8), Case("X", -3, 1, 9)},
        Pinfo({login_a_pt.get()})},
-      {"a login with at 0 opens a period with a case", {login_at_zero},
+      {"a login with at 0 opens a period with a case",
+       {login_at_zero},
        Pinfo({login_with_case.get()})},
       {"entries outside login, then a login period",
        {Mark(1, 9), Login("A", 8), Logout("A", 17)},
        Pinfo({outside_mark.get(), logged_out_empty.get()})},
-      {"a pid filling its slot stops at its end", {Login("0123456789abcdefXYZ", 8)},
+      {"a pid filling its slot stops at its end",
+       {Login("0123456789abcdefXYZ", 8)},
        Pinfo({full_pid.get()})},
       {"no records", {}, Pinfo({})},
   };
@@ -204,9 +211,8 @@ TEST(PinfoDocument, WritesCaseValuesAsSignedBytes) {
   r.cat = 255;
   r.ra = 128;
   r.esec = 65535;
-  BsonPtr entry(BCON_NEW("t", BCON_UTF8(At(9).c_str()), "cid", BCON_UTF8("C"), "at",
-                         BCON_INT32(1), "cat", BCON_INT32(-1), "ra", BCON_INT32(-128), "esec",
-                         BCON_INT32(65535)));
+  BsonPtr entry(BCON_NEW("t", BCON_UTF8(At(9).c_str()), "cid", BCON_UTF8("C"), "at", BCON_INT32(1),
+                         "cat", BCON_INT32(-1), "ra", BCON_INT32(-128), "esec", BCON_INT32(65535)));
   BsonPtr ca = Array({entry.get()});
   BsonPtr duty(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot", BCON_UTF8(""), "ca",
                         BCON_ARRAY(ca.get())));
@@ -243,8 +249,8 @@ TEST(PinfoDocument, FillOptionRewritesZeroCatAndRaOfCaseRecordsOnly) {
     const int32_t cat = w.cat;
     const bson_t* doc = w.doc;
     BsonPtr case_entry(BCON_NEW("t", BCON_UTF8(At(9).c_str()), "cid", BCON_UTF8("C"), "at",
-                                BCON_INT32(1), "cat", BCON_INT32(cat), "ra", BCON_INT32(7),
-                                "esec", BCON_INT32(300)));
+                                BCON_INT32(1), "cat", BCON_INT32(cat), "ra", BCON_INT32(7), "esec",
+                                BCON_INT32(300)));
     BsonPtr mark_entry = MarkEntry(10, 1);
     BsonPtr ca = Array({case_entry.get(), mark_entry.get()});
     BsonPtr duty(BCON_NEW("pid", BCON_UTF8(""), "lgt", BCON_UTF8(""), "lot", BCON_UTF8(""), "ca",

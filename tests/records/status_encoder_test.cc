@@ -82,20 +82,40 @@ TEST(EncodeStatusRecord, UnitAndValidityRules) {
     const char* expected;
   } cases[] = {
       {"speed unit 0 keeps the speed",
-       [](StatusRecord* r) { r->gpsValid = 1; r->speed = 100; r->speedUnit = 0; }, false,
+       [](StatusRecord* r) {
+         r->gpsValid = 1;
+         r->speed = 100;
+         r->speedUnit = 0;
+       },
+       false,
        R"({"gpstime": "2016-03-05 07:08:09", "gps": [0.0, 0.0], "speed": 100, "direction": 0})"},
       {"temperature unit 2 keeps the value",
-       [](StatusRecord* r) { r->tempInValid = 1; r->tempIn = 212.0f; r->tempUnit = 2; }, false,
-       R"({"gpstime": "2016-03-05 07:08:09", "temp_terin": 212.0})"},
+       [](StatusRecord* r) {
+         r->tempInValid = 1;
+         r->tempIn = 212.0f;
+         r->tempUnit = 2;
+       },
+       false, R"({"gpstime": "2016-03-05 07:08:09", "temp_terin": 212.0})"},
       {"cspeed needs its valid byte to be exactly 1",
-       [](StatusRecord* r) { r->cspeedValid = 2; r->cspeed = 7; }, false,
-       R"({"gpstime": "2016-03-05 07:08:09"})"},
+       [](StatusRecord* r) {
+         r->cspeedValid = 2;
+         r->cspeed = 7;
+       },
+       false, R"({"gpstime": "2016-03-05 07:08:09"})"},
       {"cspeed in miles converted only when asked",
-       [](StatusRecord* r) { r->cspeedValid = 1; r->cspeed = 100; r->cspeedType = 1; }, true,
-       R"({"gpstime": "2016-03-05 07:08:09", "cspeed": 160})"},
+       [](StatusRecord* r) {
+         r->cspeedValid = 1;
+         r->cspeed = 100;
+         r->cspeedType = 1;
+       },
+       true, R"({"gpstime": "2016-03-05 07:08:09", "cspeed": 160})"},
       {"cspeed in miles kept otherwise",
-       [](StatusRecord* r) { r->cspeedValid = 1; r->cspeed = 100; r->cspeedType = 1; }, false,
-       R"({"gpstime": "2016-03-05 07:08:09", "cspeed": 100})"},
+       [](StatusRecord* r) {
+         r->cspeedValid = 1;
+         r->cspeed = 100;
+         r->cspeedType = 1;
+       },
+       false, R"({"gpstime": "2016-03-05 07:08:09", "cspeed": 100})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,9 +161,10 @@ TEST(EncodeStatusRecord, AlarmsArrayForm) {
   const std::string t = R"("from": "2016-03-05 07:08:09", "to": "2016-03-05 07:08:09")";
   EXPECT_EQ(Encode(r, AlarmForm::kAlarmsArray),
             Expected(R"({"gpstime": "2016-03-05 07:08:09", "alarms": [)"
-                     R"({"type": 17, )" + t + "}, " + R"({"type": 15, )" + t + "}, " +
-                     R"({"type": 14, )" + t + "}, " + R"({"type": 1000, )" + t + "}, " +
-                     R"({"type": 5, )" + t + "}, " + R"({"type": 13, )" + t + "}]}"));
+                     R"({"type": 17, )" +
+                     t + "}, " + R"({"type": 15, )" + t + "}, " + R"({"type": 14, )" + t + "}, " +
+                     R"({"type": 1000, )" + t + "}, " + R"({"type": 5, )" + t + "}, " +
+                     R"({"type": 13, )" + t + "}]}"));
 
   StatusRecord sensor_only = BaseRecord();
   sensor_only.alarmBits = 1u;
@@ -176,8 +197,9 @@ TEST(EncodeStatusRecord, VehicleBusGroup) {
 
   StatusRecord quiet = BaseRecord();
   quiet.canValid = 1;
-  EXPECT_EQ(Encode(quiet, AlarmForm::kNone, true),
-            Expected(R"({"gpstime": "2016-03-05 07:08:09", "can_bcan": true, "can_unitspeed": 0})"));
+  EXPECT_EQ(
+      Encode(quiet, AlarmForm::kNone, true),
+      Expected(R"({"gpstime": "2016-03-05 07:08:09", "can_bcan": true, "can_unitspeed": 0})"));
   EXPECT_EQ(Encode(BaseRecord(), AlarmForm::kNone, true),
             Expected(R"({"gpstime": "2016-03-05 07:08:09"})"));
 }

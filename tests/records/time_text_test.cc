@@ -62,8 +62,8 @@ TEST(ParseTimeText, RejectsIncompleteTextWithALogLine) {
     SYSTEMTIME parsed;
     std::memset(&parsed, 0xAB, sizeof(parsed));
     EXPECT_FALSE(ParseTimeText(text, &parsed));
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               bbkconv_test::LogCapture::Line(std::string("***Parse Invalid Time:") + text)});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{bbkconv_test::LogCapture::Line(
+                               std::string("***Parse Invalid Time:") + text)});
     const SYSTEMTIME zero{};
     EXPECT_EQ(std::memcmp(&parsed, &zero, sizeof(parsed)), 0);
   }

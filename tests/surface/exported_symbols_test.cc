@@ -103,8 +103,6 @@ std::set<std::string> DefinedDynamicSymbols() {
   return names;
 }
 
-TEST(ExportedSymbols, ExactlyTheInterface) {
-  EXPECT_EQ(DefinedDynamicSymbols(), kExports);
-}
+TEST(ExportedSymbols, ExactlyTheInterface) { EXPECT_EQ(DefinedDynamicSymbols(), kExports); }
 
 }  // namespace

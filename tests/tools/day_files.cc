@@ -130,8 +130,8 @@ std::string WriteFullFile(const std::string& path) {
   std::memset(&transit[0], 0, sizeof(TransitBusRecord));
   transit[0].time = At(1);
   const HeaderInfo info = Info("");
-  Check(ConvertBBKStructToBsonFile_BWC(&info, kDate, &day, path.c_str(), &people, &events,
-                                       &alarms, &obd, &transit, nullptr),
+  Check(ConvertBBKStructToBsonFile_BWC(&info, kDate, &day, path.c_str(), &people, &events, &alarms,
+                                       &obd, &transit, nullptr),
         path);
   return path;
 }

@@ -52,7 +52,7 @@ class ToolExportTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-#define SKIP_WITHOUT(name)                                                    \
+#define SKIP_WITHOUT(name) \
   if (FindOnPath(name).empty()) GTEST_SKIP() << name " is not installed"
 
 TEST_F(ToolExportTest, GpsbabelReadsTheTrackAndWaypoints) {

@@ -2,12 +2,12 @@
 // merge on files of every family, the exit codes, and damaged files.
 #include <gtest/gtest.h>
 #include <json/reader.h>
+#include <json/value.h>
+#include <json/writer.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <json/value.h>
-#include <json/writer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,14 +62,22 @@ struct FamilyCase {
 
 TEST_F(ToolTest, InfoReportsEveryFamily) {
   const FamilyCase cases[] = {
-      {"status", &WriteStatusFile, "1.0.2",
+      {"status",
+       &WriteStatusFile,
+       "1.0.2",
        {{1, R"({"status":12,"alarms":0,"events":0,"obd":0,"transit":0,"car":0})"}}},
-      {"plain", &WritePlainFile, "1.0.0",
+      {"plain",
+       &WritePlainFile,
+       "1.0.0",
        {{0, R"({"status":12,"alarms":0,"events":0,"obd":0,"transit":0,"car":0})"}}},
-      {"people", &WritePeopleFile, "1.0.2",
+      {"people",
+       &WritePeopleFile,
+       "1.0.2",
        {{1, R"({"status":12,"alarms":0,"events":0,"obd":0,"transit":0,"car":0})"},
         {2, R"({"people":2})"}}},
-      {"full", &WriteFullFile, "1.1.0",
+      {"full",
+       &WriteFullFile,
+       "1.1.0",
        {{1, R"({"status":12,"alarms":1,"events":1,"obd":2,"transit":1,"car":0})"}}},
       {"camera", &WriteCameraFile, "1.1.0", {{3, R"({"status":12,"alarms":1,"events":1})"}}},
   };
@@ -115,8 +123,7 @@ TEST_F(ToolTest, InfoTextNamesStreamsAndCounts) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("version 1.1.0, recorder UNIT0001"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stream 0: kind 1 (BBK)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("alarms 1, car 0, events 1, obd 2, status 12, transit 1"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("alarms 1, car 0, events 1, obd 2, status 12, transit 1"), std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("time: 2026-12-22 10:00:00 to 2026-12-22 10:00:11"), std::string::npos);
 }
@@ -157,8 +164,8 @@ TEST_F(ToolTest, DumpChoosesTheStreamByKindAndCamera) {
 }
 
 TEST_F(ToolTest, ValidateAcceptsEveryFamily) {
-  for (auto write : {&WriteStatusFile, &WritePlainFile, &WritePeopleFile, &WriteFullFile,
-                     &WriteCameraFile}) {
+  for (auto write :
+       {&WriteStatusFile, &WritePlainFile, &WritePeopleFile, &WriteFullFile, &WriteCameraFile}) {
     const std::string file = write(Path("v.bbk"));
     const ToolResult r = Run({"validate", file});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;

@@ -12,14 +12,18 @@
 namespace bbkconv {
 namespace {
 
+using bbkconv_test::Alarm;
+using bbkconv_test::AlarmDoc;
 using bbkconv_test::CanonicalFromJson;
 using bbkconv_test::CanonicalJson;
 using bbkconv_test::MakeTime;
-using bbkconv_test::Alarm;
-using bbkconv_test::AlarmDoc;
 
-CompactStatusRecord CompactSample(uint16_t second) { return bbkconv_test::CompactSample(second, 12.5f); }
-BwcEventRecord Event(uint8_t race) { return bbkconv_test::EventAt(MakeTime(16, 1, 2, 3, 4, 5), race); }
+CompactStatusRecord CompactSample(uint16_t second) {
+  return bbkconv_test::CompactSample(second, 12.5f);
+}
+BwcEventRecord Event(uint8_t race) {
+  return bbkconv_test::EventAt(MakeTime(16, 1, 2, 3, 4, 5), race);
+}
 std::string EventDoc(int race) { return bbkconv_test::EventDocAt("0016-01-02 03:04:05", race); }
 
 StatusRecord Sample(uint16_t second) {
@@ -138,24 +142,26 @@ TEST(MainStream, PlacesEachFamilyOnceInTheFirstWrittenDocument) {
        {{Sample(1), acc}, {}, {}, {Event(1)}, {}, {}, {}},
        R"({"bson": [)" + SampleDoc(1, R"(, "alarms": [], "bwcevent": [)" + EventDoc(1) + "]") +
            ", " +
-           SampleDoc(2, R"(, "alarms": [{"type": 17, "from": "2016-03-05 07:08:02", "to": "2016-03-05 07:08:02"}])") +
+           SampleDoc(
+               2,
+               R"(, "alarms": [{"type": 17, "from": "2016-03-05 07:08:02", "to": "2016-03-05 07:08:02"}])") +
            "]}"},
       {"every family: alarms, bwcevent, obd, hkcan after the bus group",
        {{with_bus, acc}, {}, {Alarm(1), Alarm(2)}, {Event(3)}, {Obd()}, {Car()}, {Transit()}},
        R"({"bson": [)" +
            SampleDoc(1, R"(, "can_bcan": true, "can_unitspeed": 0, "can_speed": 50, "alarms": [)" +
-                            AlarmDoc(1) + ", " + AlarmDoc(2) + R"(], "bwcevent": [)" +
-                            EventDoc(3) + R"(], "obd": [)" + kObdDoc + R"(], "hkcan": [)" +
-                            kCarDoc + "]") +
+                            AlarmDoc(1) + ", " + AlarmDoc(2) + R"(], "bwcevent": [)" + EventDoc(3) +
+                            R"(], "obd": [)" + kObdDoc + R"(], "hkcan": [)" + kCarDoc + "]") +
            ", " + SampleDoc(2, "") + "]}"},
-      {"transit records alone give can", {{Sample(1)}, {}, {}, {}, {}, {}, {Transit()}},
-       R"({"bson": [)" + SampleDoc(1, R"(, "alarms": [], "can": [)" + std::string(kTransitDoc) +
-                                          "]") +
-           "]}"},
+      {"transit records alone give can",
+       {{Sample(1)}, {}, {}, {}, {}, {}, {Transit()}},
+       R"({"bson": [)" +
+           SampleDoc(1, R"(, "alarms": [], "can": [)" + std::string(kTransitDoc) + "]") + "]}"},
       {"a first record of year 0 passes everything on",
        {{year_zero, Sample(2)}, {}, {Alarm(1)}, {Event(1)}, {Obd()}, {}, {}},
-       R"({"bson": [)" + SampleDoc(2, R"(, "alarms": [)" + AlarmDoc(1) + R"(], "bwcevent": [)" +
-                                          EventDoc(1) + R"(], "obd": [)" + kObdDoc + "]") +
+       R"({"bson": [)" +
+           SampleDoc(2, R"(, "alarms": [)" + AlarmDoc(1) + R"(], "bwcevent": [)" + EventDoc(1) +
+                            R"(], "obd": [)" + kObdDoc + "]") +
            "]}"},
       {"all records of year 0: no family is written",
        {{year_zero, year_zero}, {}, {Alarm(1)}, {Event(1)}, {Obd()}, {Car()}, {}},
@@ -183,7 +189,8 @@ TEST(MainStream, CompactRecordsCarryOnlyPlacedAlarmsAndEvents) {
       {"no alarm records: no alarms key at all",
        {{}, {CompactSample(1), CompactSample(2)}, {}, {}, {}, {}, {}},
        R"({"bson": [)" + compact1 + "}, " + compact2 + "]}"},
-      {"no compact records: leading documents", {{}, {}, {Alarm(5)}, {Event(1)}, {}, {}, {}},
+      {"no compact records: leading documents",
+       {{}, {}, {Alarm(5)}, {Event(1)}, {}, {}, {}},
        R"({"bson": [{"gpstime": "16-01-02 03:04:05", "bwcevent": [)" + EventDoc(1) +
            R"(]}, {"gpstime": "2016-03-05 06:00:00", "alarms": [)" + AlarmDoc(5) + "]}]}"},
   };

@@ -219,9 +219,10 @@ TEST_F(WriteFaultsTest, EveryFailingOperationLeavesTheFormerFile) {
       failures += failed ? 1 : 0;
     }
     EXPECT_EQ(lost, 0u);
-    std::printf("[ faults   ] %s: %zu operations, %zu failures injected, %zu calls failed, "
-                "%zu bytes lost\n",
-                write.name, ref.operations.size(), ref.operations.size(), failures, lost);
+    std::printf(
+        "[ faults   ] %s: %zu operations, %zu failures injected, %zu calls failed, "
+        "%zu bytes lost\n",
+        write.name, ref.operations.size(), ref.operations.size(), failures, lost);
   }
 }
 

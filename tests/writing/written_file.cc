@@ -47,8 +47,8 @@ Json::Value ParseJson(const std::string& text) {
     const int64_t epos = entry["epos"].asInt64();
     if (spos != position || epos < spos || epos > static_cast<int64_t>(bytes.size()) ||
         entry["assize"].asInt64() != epos - spos) {
-      return ::testing::AssertionFailure() << "entry " << entry.toStyledString()
-                                           << " does not follow at " << position;
+      return ::testing::AssertionFailure()
+             << "entry " << entry.toStyledString() << " does not follow at " << position;
     }
     WrittenStream stream;
     stream.entry = entry;
@@ -61,8 +61,8 @@ Json::Value ParseJson(const std::string& text) {
     position = epos;
   }
   if (position != static_cast<int64_t>(bytes.size())) {
-    return ::testing::AssertionFailure() << "bytes after the last stream: " << position << " of "
-                                         << bytes.size();
+    return ::testing::AssertionFailure()
+           << "bytes after the last stream: " << position << " of " << bytes.size();
   }
   return ::testing::AssertionSuccess();
 }
