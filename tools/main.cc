@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
+#include "bbkconv/bbk.h"
 #include "commands.h"
 #include "diagnostics.h"
 
@@ -22,7 +24,8 @@ constexpr char kDescription[] =
 
 int Run(int argc, char** argv) {
   CLI::App app(kDescription, "bbkconv");
-  app.set_version_flag("--version", BBKCONV_VERSION);
+  // The version of the library the tool runs with.
+  app.set_version_flag("--version", std::string(bbk_version_string()));
   app.require_subcommand(1);
   app.fallthrough();
   GlobalOptions global;

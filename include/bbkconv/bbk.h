@@ -28,6 +28,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* BBK_VERSION_MAJOR, _MINOR, _PATCH, _STRING and _NUMBER. */
+#include "bbkconv/version.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,13 +40,6 @@ extern "C" {
 #else
 #define BBK_API
 #endif
-
-/* Version of the library these declarations belong to. */
-#define BBK_VERSION_MAJOR 0
-#define BBK_VERSION_MINOR 1
-#define BBK_VERSION_PATCH 0
-/* MAJOR * 10000 + MINOR * 100 + PATCH. */
-#define BBK_VERSION_NUMBER (BBK_VERSION_MAJOR * 10000 + BBK_VERSION_MINOR * 100 + BBK_VERSION_PATCH)
 
 /* Result codes. The numbers are frozen. */
 typedef enum bbk_code_t {

@@ -1,5 +1,5 @@
 // The library's dynamic symbol table holds exactly the exports, under their
-// plain names.
+// plain names, each in the version node of the first ABI, BBKCONV_1.0.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -89,6 +89,10 @@ const std::set<std::string> kExports = {
     "bbk_cursor_close",
 };
 
+constexpr char kVersionNode[] = "BBKCONV_1.0";
+
+// The defined dynamic symbols as nm lists them: "name@@node" for a versioned
+// symbol, and the node itself as an absolute symbol.
 std::set<std::string> DefinedDynamicSymbols() {
   const std::string command = std::string("nm -D --defined-only ") + BBKCONV_LIBRARY_FILE;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -103,6 +107,10 @@ std::set<std::string> DefinedDynamicSymbols() {
   return names;
 }
 
-TEST(ExportedSymbols, ExactlyTheInterface) { EXPECT_EQ(DefinedDynamicSymbols(), kExports); }
+TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
+  std::set<std::string> expected = {kVersionNode};
+  for (const std::string& name : kExports) expected.insert(name + "@@" + kVersionNode);
+  EXPECT_EQ(DefinedDynamicSymbols(), expected);
+}
 
 }  // namespace

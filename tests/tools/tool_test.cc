@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bbkconv/version.h"
 #include "tests/bson_bytes.h"
 #include "tests/test_util.h"
 #include "tests/tools/day_files.h"
@@ -438,7 +439,7 @@ TEST_F(ToolTest, ExitCodes) {
 TEST_F(ToolTest, VersionAndHelpWithExamples) {
   const ToolResult version = Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out, "0.1.0\n");
+  EXPECT_EQ(version.out, BBK_VERSION_STRING "\n");
   for (const char* command : {"info", "dump", "validate", "export", "write", "merge"}) {
     SCOPED_TRACE(command);
     const ToolResult help = Run({command, "--help"});
