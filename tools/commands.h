@@ -19,6 +19,8 @@ namespace tools {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitPartial = 3;       // some inputs were skipped (merge --skip-bad)
+constexpr int kExitWarningsOnly = 4;  // validate: warnings, no errors
 
 struct Command {
   CLI::App* app = nullptr;
