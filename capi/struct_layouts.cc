@@ -124,6 +124,21 @@ static_assert(offsetof(bbk_write_options_t, compression_level) == 8);
 static_assert(offsetof(bbk_write_options_t, compressor) == 12);
 static_assert(offsetof(bbk_write_options_t, reserved) == 16);
 
+static_assert(sizeof(bbk_salvage_options_t) == 48, "bbk_salvage_options_t is a 48-byte layout");
+static_assert(offsetof(bbk_salvage_options_t, struct_size) == 0);
+static_assert(offsetof(bbk_salvage_options_t, compression_level) == 8);
+static_assert(offsetof(bbk_salvage_options_t, reserved_int) == 12);
+static_assert(offsetof(bbk_salvage_options_t, reserved) == 16);
+
+static_assert(sizeof(bbk_salvage_summary_t) == 240, "bbk_salvage_summary_t is a 240-byte layout");
+static_assert(offsetof(bbk_salvage_summary_t, records_saved) == 0);
+static_assert(offsetof(bbk_salvage_summary_t, records_lost) == 80);
+static_assert(offsetof(bbk_salvage_summary_t, stream_count) == 160);
+static_assert(offsetof(bbk_salvage_summary_t, streams_saved) == 164);
+static_assert(offsetof(bbk_salvage_summary_t, damaged_stream_count) == 168);
+static_assert(offsetof(bbk_salvage_summary_t, damaged_streams) == 172);
+static_assert(offsetof(bbk_salvage_summary_t, reserved) == 176);
+
 static_assert(sizeof(bbk_write_header_t) == 152, "bbk_write_header_t is a 152-byte layout");
 static_assert(offsetof(bbk_write_header_t, date) == 0);
 static_assert(offsetof(bbk_write_header_t, terminal_id) == 8);

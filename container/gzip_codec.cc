@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "platform/le_coding.h"
 
@@ -200,6 +202,41 @@ bool InflateData(const uint8_t* data, uint32_t length, uint32_t base, uint8_t* o
   return false;
 }
 
+// Checks the trailer that follows the deflate data at offset trailer,
+// against the CRC-32 and count of the decoded bytes.
+GzipInspection CheckTrailer(const uint8_t* input, uint32_t length, uint32_t trailer, uLong crc,
+                            uint32_t decoded_length) {
+  GzipInspection result;
+  if (length - trailer < kTrailerLength) {
+    result = CutShort(length);
+  } else if (DecodeFixed32(input + trailer) != static_cast<uint32_t>(crc)) {
+    result = Found(GzipFinding::kChecksumMismatch, trailer, "incorrect data check");
+  } else if (DecodeFixed32(input + trailer + kLengthWordOffset) != decoded_length) {
+    result =
+        Found(GzipFinding::kLengthMismatch, trailer + kLengthWordOffset, "incorrect length check");
+  } else {
+    result.offset = trailer + kTrailerLength;
+  }
+  result.decoded_length = decoded_length;
+  return result;
+}
+
+// The first step of a prefix's output, which then doubles: a damaged
+// member's declared size is never trusted for an allocation.
+constexpr size_t kFirstPrefixOutput = 64 * 1024;
+
+// Grows *output toward max_output. False for want of memory.
+bool GrowOutput(uint32_t max_output, std::vector<uint8_t>* output) {
+  const size_t grown =
+      std::min<size_t>(max_output, std::max(kFirstPrefixOutput, output->size() * 2));
+  try {
+    output->resize(grown);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 static_assert(kDefaultCompressionLevel == Z_DEFAULT_COMPRESSION, "zlib's default level");
@@ -283,24 +320,61 @@ GzipInspection InspectGzipMember(const uint8_t* input, uint32_t length, uint8_t*
                    &data_length, &crc, &result)) {
     return result;
   }
-  const uint32_t trailer = header_length + data_length;
-  if (length - trailer < kTrailerLength) {
-    const uint32_t decoded = result.decoded_length;
-    result = CutShort(length);
-    result.decoded_length = decoded;
-    return result;
+  return CheckTrailer(input, length, header_length + data_length, crc, result.decoded_length);
+}
+
+GzipInspection GzipDecodePrefix(const uint8_t* input, uint32_t length, uint32_t max_output,
+                                std::vector<uint8_t>* output) {
+  output->clear();
+  GzipInspection result;
+  uint32_t header_length = 0;
+  if (input == nullptr) return CutShort(0);
+  if (!SkipGzipHeader(input, length, &header_length, &result)) return result;
+  Inflater inflater(kRawWindowBits);
+  if (!inflater.initialised()) return Found(GzipFinding::kOutOfMemory, 0, "out of memory");
+  z_stream* stream = inflater.stream();
+  stream->next_in = const_cast<Bytef*>(input + header_length);
+  stream->avail_in = length - header_length;
+  uLong crc = crc32(0, nullptr, 0);
+  size_t produced = 0;
+  uint8_t beyond[1];  // shows, once max_output bytes are in, whether the member holds more
+  for (;;) {
+    const bool full = produced == max_output;
+    if (!full && produced == output->size() && !GrowOutput(max_output, output)) {
+      result = Found(GzipFinding::kOutOfMemory, 0, "out of memory");
+      break;
+    }
+    Bytef* next = full ? beyond : output->data() + produced;
+    const uInt room = full ? 1 : static_cast<uInt>(output->size() - produced);
+    stream->next_out = next;
+    stream->avail_out = room;
+    const int code = inflate(stream, Z_NO_FLUSH);
+    const uInt made = room - stream->avail_out;
+    if (full && made > 0) {
+      result = Found(GzipFinding::kLongerThanOutput, header_length + stream->total_in,
+                     "the member decodes to more bytes than expected");
+      break;
+    }
+    crc = crc32(crc, next, made);
+    produced += made;
+    if (code == Z_OK) continue;
+    if (code == Z_STREAM_END) {
+      const uint64_t trailer = header_length + stream->total_in;
+      result = CheckTrailer(input, length, static_cast<uint32_t>(trailer), crc,
+                            static_cast<uint32_t>(produced));
+    } else if (code == Z_BUF_ERROR) {
+      result = CutShort(length);
+    } else if (code == Z_MEM_ERROR) {
+      result = Found(GzipFinding::kOutOfMemory, 0, "out of memory");
+    } else {
+      const uint64_t taken = stream->total_in;
+      result = Found(GzipFinding::kBadData, header_length + (taken > 0 ? taken - 1 : 0),
+                     stream->msg != nullptr ? stream->msg : "invalid deflate data");
+    }
+    break;
   }
-  if (DecodeFixed32(input + trailer) != static_cast<uint32_t>(crc)) {
-    result.finding = GzipFinding::kChecksumMismatch;
-    result.offset = trailer;
-    result.reason = "incorrect data check";
-  } else if (DecodeFixed32(input + trailer + kLengthWordOffset) != result.decoded_length) {
-    result.finding = GzipFinding::kLengthMismatch;
-    result.offset = trailer + kLengthWordOffset;
-    result.reason = "incorrect length check";
-  } else {
-    result.offset = trailer + kTrailerLength;
-  }
+  output->resize(produced);
+  result.decoded_length = static_cast<uint32_t>(produced);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #define BBKCONV_CONTAINER_GZIP_CODEC_H_
 
 #include <cstdint>
+#include <vector>
 
 namespace bbkconv {
 
@@ -76,6 +77,19 @@ struct GzipInspection {
 // Logs nothing.
 GzipInspection InspectGzipMember(const uint8_t* input, uint32_t length, uint8_t* output,
                                  uint32_t capacity);
+
+// Decodes the gzip member at the start of length bytes of input as far as
+// it can be decoded, for saving what a damaged member still holds: *output
+// receives every byte the decompressor produced before the member ended,
+// failed or was cut short, at most max_output bytes (a member holding more
+// is kLongerThanOutput with max_output bytes kept). The finding and offset
+// are InspectGzipMember's, and decoded_length is output->size(). A bad
+// header leaves *output empty. Bytes decoded before a kChecksumMismatch or
+// kLengthMismatch are kept, although some of them may be wrong. Logs
+// nothing; want of memory for the output is kOutOfMemory, with the bytes
+// decoded until then.
+GzipInspection GzipDecodePrefix(const uint8_t* input, uint32_t length, uint32_t max_output,
+                                std::vector<uint8_t>* output);
 
 }  // namespace bbkconv
 

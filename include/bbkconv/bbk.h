@@ -766,6 +766,70 @@ BBK_API int bbk_report_truncated(const bbk_report_t* report);
  * REQUIRES: no other thread is using it. */
 BBK_API void bbk_report_free(bbk_report_t* report);
 
+/* ---- Salvage ---------------------------------------------------------- */
+
+/* The slots of the per-family counts of bbk_salvage_summary_t: one per
+ * bbk_record_family_t, indexed by its number; slot 0 is unused. */
+#define BBK_SALVAGE_FAMILY_SLOTS 10
+/* A count of records lost that cannot be known: a stream's damaged part
+ * may have held any number of them. */
+#define BBK_SALVAGE_UNKNOWN (-1)
+
+typedef struct bbk_salvage_options_t {
+  size_t struct_size; /* sizeof(bbk_salvage_options_t); set by BBK_SALVAGE_OPTIONS_INIT */
+  /* The level of the streams rebuilt from what a damaged stream still
+   * holds: -1 (zlib's default, BBK_COMPRESSION_DEFAULT) or 0 to 9. */
+  int32_t compression_level;
+  int32_t reserved_int;    /* 0 */
+  const void* reserved[4]; /* NULL */
+} bbk_salvage_options_t;
+
+/* clang-format off */
+#define BBK_SALVAGE_OPTIONS_INIT {sizeof(bbk_salvage_options_t), -1, 0, {NULL}}
+/* clang-format on */
+
+/* What bbk_salvage_file saved. The counts are those of the cursors
+ * (bbk_cursor_open) on the file written, summed over its cameras for the
+ * camera families. */
+typedef struct bbk_salvage_summary_t {
+  int64_t records_saved[BBK_SALVAGE_FAMILY_SLOTS];
+  /* 0 when every stream that carries the family was intact, else
+   * BBK_SALVAGE_UNKNOWN. */
+  int64_t records_lost[BBK_SALVAGE_FAMILY_SLOTS];
+  int32_t stream_count;         /* streams the damaged file's directory names */
+  int32_t streams_saved;        /* streams the file written holds */
+  int32_t damaged_stream_count; /* streams that were not intact */
+  /* Bit i set: stream i of the damaged file's directory was not intact. */
+  uint32_t damaged_streams;
+  int64_t reserved[8];
+} bbk_salvage_summary_t;
+
+/* Reads what can still be read from the black-box file at input, perhaps
+ * damaged or truncated, and writes it as a new, valid file at output, with
+ * the damaged file's header texts and version. A stream that is intact (its
+ * stored bytes are in the file, its member decodes whole to its "bsize",
+ * and that is one whole, sound document) is copied byte for byte. Of any
+ * other stream the bytes are decoded as far as they can be, and its
+ * document is rebuilt from its elements up to the first that is cut short
+ * or malformed, its record array ("bson", "pinfo" in a personnel stream)
+ * from the record documents up to the first that is not whole and sound;
+ * that stream is written when it keeps a record, and is dropped otherwise.
+ * Records are kept unchanged, so a stream whose checksum alone is wrong
+ * keeps records as its bytes hold them. The output is written as
+ * bbk_writer_finish writes, in one step; it may be the input. options may
+ * be NULL (the defaults); summary may be NULL, else it is filled on
+ * success. Errors: BBK_EINVAL (NULL input or output, options->struct_size
+ * too small, a level outside -1 to 9), BBK_EIO (input cannot be read,
+ * output cannot be written), BBK_EFORMAT (the header cannot be read at
+ * all: no NUL ends it, it is no JSON, or it has no storage type),
+ * BBK_EUNSUPPORTED (a storage type other than 4 and 5), BBK_ECORRUPT (no
+ * stream could be saved; nothing is written), BBK_ENOMEM. The container
+ * routines below also emit their legacy debug-output lines. Any thread;
+ * not two calls on one output at once. */
+BBK_API int bbk_salvage_file(const char* input, const char* output,
+                             const bbk_salvage_options_t* options,
+                             bbk_salvage_summary_t* summary, bbk_error_t* error);
+
 /* ---- Writing ---------------------------------------------------------- */
 
 /* A writer collects the records of one file and writes it whole at

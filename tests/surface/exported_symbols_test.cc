@@ -76,6 +76,7 @@ const std::set<std::string> kExports = {
     "bbk_writer_close",
     "bbk_file_replace_stream",
     "bbk_merge_files",
+    "bbk_salvage_file",
     "bbk_cursor_open",
     "bbk_cursor_family",
     "bbk_cursor_next_status",
