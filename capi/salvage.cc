@@ -35,9 +35,9 @@ CStatus TakeSalvageOptions(const bbk_salvage_options_t* options, int* level) {
                           "options->struct_size is less than sizeof(bbk_salvage_options_t)");
   }
   if (!IsCompressionLevel(options->compression_level)) {
-    return CStatus::Error(BBK_EINVAL, "compression level " +
-                                          std::to_string(options->compression_level) +
-                                          " is outside -1 to 9");
+    return CStatus::Error(
+        BBK_EINVAL,
+        "compression level " + std::to_string(options->compression_level) + " is outside -1 to 9");
   }
   *level = options->compression_level;
   return CStatus::Ok();
@@ -98,7 +98,8 @@ std::vector<uint8_t> LayOutImage(const SalvageHeader& header,
   }
   std::vector<uint8_t> image(layout.text.begin(), layout.text.end());
   image.resize(layout.area + 1, 0);  // the padding and the separator
-  for (const StreamPiece& piece : pieces) image.insert(image.end(), piece.bytes, piece.bytes + piece.length);
+  for (const StreamPiece& piece : pieces)
+    image.insert(image.end(), piece.bytes, piece.bytes + piece.length);
   return image;
 }
 

@@ -98,7 +98,8 @@ bool CopyRecordArray(const uint8_t* bytes, size_t element, size_t limit, const c
 }
 
 bool IsRecordArray(const bson_iter_t& iter, const char* record_key) {
-  return bson_iter_type(&iter) == BSON_TYPE_ARRAY && std::strcmp(bson_iter_key(&iter), record_key) == 0;
+  return bson_iter_type(&iter) == BSON_TYPE_ARRAY &&
+         std::strcmp(bson_iter_key(&iter), record_key) == 0;
 }
 
 }  // namespace

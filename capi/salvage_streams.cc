@@ -24,8 +24,8 @@ bool ReadSingleStream(const Json::Value& value, int64_t start, SalvageHeader* he
   StreamEntry entry;
   entry.decoded_size = Int32OrZero(Member(value, "bsize"));
   // A raw stream is read with its decoded size, as readers read it.
-  entry.stored_size = IsRawStorage(header->ziptype) ? entry.decoded_size
-                                                    : Int32OrZero(Member(value, "assize"));
+  entry.stored_size =
+      IsRawStorage(header->ziptype) ? entry.decoded_size : Int32OrZero(Member(value, "assize"));
   entry.offset = static_cast<int32_t>(start);
   entry.end = entry.offset + std::max<int32_t>(entry.stored_size, 0);
   header->directory.Add(entry);
@@ -93,8 +93,8 @@ CStatus ReadSalvageHeader(const uint8_t* bytes, size_t size, const std::string& 
   return CStatus::Ok();
 }
 
-CStatus SalvageStream(const uint8_t* bytes, size_t size, const StreamEntry& entry,
-                      int32_t ziptype, int compression_level, SalvagedStream* out) {
+CStatus SalvageStream(const uint8_t* bytes, size_t size, const StreamEntry& entry, int32_t ziptype,
+                      int compression_level, SalvagedStream* out) {
   bool stored_whole = false;
   const size_t held = HeldStoredBytes(entry, size, &stored_whole);
   const uint8_t* stored = bytes + (held > 0 ? entry.offset : 0);
@@ -103,13 +103,12 @@ CStatus SalvageStream(const uint8_t* bytes, size_t size, const StreamEntry& entr
   bool decoded_whole = stored_whole && entry.decoded_size == entry.stored_size;
   std::vector<uint8_t> inflated;
   if (ziptype == kStorageGzipBson) {
-    const GzipInspection found = GzipDecodePrefix(stored, static_cast<uint32_t>(held),
-                                                  kMaxStreamDocumentSize, &inflated);
+    const GzipInspection found =
+        GzipDecodePrefix(stored, static_cast<uint32_t>(held), kMaxStreamDocumentSize, &inflated);
     if (found.finding == GzipFinding::kOutOfMemory) throw std::bad_alloc();
     decoded = inflated.data();
     decoded_length = inflated.size();
-    decoded_whole = stored_whole && found.finding == GzipFinding::kWhole &&
-                    found.offset == held &&
+    decoded_whole = stored_whole && found.finding == GzipFinding::kWhole && found.offset == held &&
                     inflated.size() == static_cast<size_t>(std::max(entry.decoded_size, 0));
   }
   SalvagedDocument document;

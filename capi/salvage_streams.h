@@ -48,8 +48,8 @@ struct SalvagedStream {
 // stored points into bytes for an intact stream, so bytes must outlive
 // *out. BBK_EINTERNAL when the compressor fails. Throws std::bad_alloc
 // when the bytes cannot be held.
-CStatus SalvageStream(const uint8_t* bytes, size_t size, const StreamEntry& entry,
-                      int32_t ziptype, int compression_level, SalvagedStream* out);
+CStatus SalvageStream(const uint8_t* bytes, size_t size, const StreamEntry& entry, int32_t ziptype,
+                      int compression_level, SalvagedStream* out);
 
 }  // namespace bbkconv
 

@@ -19,7 +19,8 @@ namespace tools {
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitPartial = 3;       // some inputs were skipped (merge --skip-bad)
+constexpr int kExitPartial = 3;       // some inputs were skipped (merge --skip-bad), or
+                                      // salvage lost records
 constexpr int kExitWarningsOnly = 4;  // validate: warnings, no errors
 
 struct Command {
@@ -34,6 +35,7 @@ Command AddValidateCommand(CLI::App* root, const GlobalOptions* global);
 Command AddExportCommand(CLI::App* root, const GlobalOptions* global);
 Command AddWriteCommand(CLI::App* root, const GlobalOptions* global);
 Command AddMergeCommand(CLI::App* root, const GlobalOptions* global);
+Command AddSalvageCommand(CLI::App* root, const GlobalOptions* global);
 
 }  // namespace tools
 }  // namespace bbkconv

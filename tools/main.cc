@@ -39,6 +39,7 @@ int Run(int argc, char** argv) {
       bbkconv::tools::AddExportCommand(&app, &global),
       bbkconv::tools::AddWriteCommand(&app, &global),
       bbkconv::tools::AddMergeCommand(&app, &global),
+      bbkconv::tools::AddSalvageCommand(&app, &global),
   };
   try {
     app.parse(argc, argv);

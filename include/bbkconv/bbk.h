@@ -827,8 +827,8 @@ typedef struct bbk_salvage_summary_t {
  * routines below also emit their legacy debug-output lines. Any thread;
  * not two calls on one output at once. */
 BBK_API int bbk_salvage_file(const char* input, const char* output,
-                             const bbk_salvage_options_t* options,
-                             bbk_salvage_summary_t* summary, bbk_error_t* error);
+                             const bbk_salvage_options_t* options, bbk_salvage_summary_t* summary,
+                             bbk_error_t* error);
 
 /* ---- Writing ---------------------------------------------------------- */
 

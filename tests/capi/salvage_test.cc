@@ -31,7 +31,8 @@ Records ReadRecords(const std::string& path, int family,
   bbk_file_t* file = nullptr;
   EXPECT_EQ(bbk_file_open(path.c_str(), &file, nullptr), BBK_OK) << path;
   bbk_cursor_t* cursor = nullptr;
-  if (file != nullptr && bbk_cursor_open(file, family, nullptr, nullptr, &cursor, nullptr) == BBK_OK) {
+  if (file != nullptr &&
+      bbk_cursor_open(file, family, nullptr, nullptr, &cursor, nullptr) == BBK_OK) {
     Record record;
     while (next(cursor, &record, nullptr) == BBK_OK) {
       records.emplace_back(reinterpret_cast<const char*>(&record), sizeof(record));
@@ -61,8 +62,7 @@ size_t ProblemCount(const std::string& path) {
 }
 
 bool IsPrefix(const Records& prefix, const Records& whole) {
-  return prefix.size() <= whole.size() &&
-         std::equal(prefix.begin(), prefix.end(), whole.begin());
+  return prefix.size() <= whole.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
 }
 
 bbk_stream_info_t StreamInfo(const std::string& path, int32_t index) {
@@ -97,8 +97,7 @@ class SalvageTest : public ::testing::Test {
     return File("damaged.bbk");
   }
 
-  static int Salvage(const std::string& input, bbk_salvage_summary_t* summary,
-                     bbk_error_t* error) {
+  static int Salvage(const std::string& input, bbk_salvage_summary_t* summary, bbk_error_t* error) {
     return bbk_salvage_file(input.c_str(), File("saved.bbk").c_str(), nullptr, summary, error);
   }
 
