@@ -158,3 +158,60 @@ TEST(GzipCompress, FailsWithoutTouchingTheCapacity) {
 
 }  // namespace
 }  // namespace bbkconv
+
+namespace bbkconv_test {
+namespace {
+
+using bbkconv::GzipDecodePrefix;
+using bbkconv::GzipFinding;
+
+// Each damage keeps a prefix of the payload, and says what went wrong.
+TEST(GzipDecodePrefixTest, KeepsWhatWasDecodedBeforeTheDamage) {
+  const std::vector<uint8_t> payload = Pattern(kPayloadSize, 7);  // stored blocks
+  const std::vector<uint8_t> member = GzipMember(payload);
+  struct Case {
+    const char* name;
+    uint32_t length;
+    size_t flipped;  // 0: none
+    uint32_t max_output;
+    GzipFinding finding;
+  };
+  const Case cases[] = {
+      {"whole", static_cast<uint32_t>(member.size()), 0, kPayloadSize, GzipFinding::kWhole},
+      {"cut in the middle", static_cast<uint32_t>(member.size() / 2), 0, kPayloadSize,
+       GzipFinding::kCutShort},
+      {"cut in the trailer", static_cast<uint32_t>(member.size() - 3), 0, kPayloadSize,
+       GzipFinding::kCutShort},
+      {"more than the output holds", static_cast<uint32_t>(member.size()), 0, 1000,
+       GzipFinding::kLongerThanOutput},
+      {"a stored byte flipped", static_cast<uint32_t>(member.size()), member.size() / 2,
+       kPayloadSize, GzipFinding::kChecksumMismatch},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> damaged = member;
+    if (c.flipped != 0) damaged[c.flipped] ^= 0x01;
+    std::vector<uint8_t> out;
+    const bbkconv::GzipInspection found =
+        GzipDecodePrefix(damaged.data(), c.length, c.max_output, &out);
+    EXPECT_EQ(found.finding, c.finding);
+    EXPECT_EQ(found.decoded_length, out.size());
+    ASSERT_LE(out.size(), c.max_output);
+    EXPECT_GT(out.size(), 0u);
+    if (c.flipped != 0) continue;
+    EXPECT_EQ(out, std::vector<uint8_t>(payload.begin(), payload.begin() + out.size()));
+  }
+}
+
+TEST(GzipDecodePrefixTest, BadHeaderKeepsNothing) {
+  std::vector<uint8_t> member = GzipMember(TextPayload());
+  member[0] = 0x1E;
+  std::vector<uint8_t> out(3, 0);
+  const bbkconv::GzipInspection found =
+      GzipDecodePrefix(member.data(), static_cast<uint32_t>(member.size()), kPayloadSize, &out);
+  EXPECT_EQ(found.finding, GzipFinding::kBadHeader);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+}  // namespace bbkconv_test
