@@ -34,8 +34,8 @@ Sample FromCamera(const bbk_camera_status_t& s) {
 
 std::string TimeText(const bbk_time_t& t) {
   char text[48];
-  std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
+  std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   std::string shown = text;
   if (t.millisecond != 0) {
     std::snprintf(text, sizeof(text), ".%03u", t.millisecond);
@@ -86,8 +86,8 @@ class SampleChecks {
   bool Check(const Sample& s) {
     const int64_t key = OrderKey(s.time);
     if (record_ > 0 && key < previous_key_) {
-      Warn(kWarningTimeOutOfOrder, TimeText(s.time) + " is earlier than the record before it, " +
-                                       TimeText(previous_time_));
+      Warn(kWarningTimeOutOfOrder,
+           TimeText(s.time) + " is earlier than the record before it, " + TimeText(previous_time_));
     } else if (record_ > 0 && key == previous_key_) {
       Warn(kWarningTimeDuplicate, TimeText(s.time) + " is the time of the record before it too");
     }
@@ -110,8 +110,8 @@ class SampleChecks {
     // Written so that NaN fails the range too.
     if (!(std::fabs(s.latitude_deg) <= kMaxLatitudeDeg) ||
         !(std::fabs(s.longitude_deg) <= kMaxLongitudeDeg)) {
-      Warn(kWarningCoordinateRange, "the fix " + where + " is outside latitude -90 to 90 or " +
-                                        "longitude -180 to 180");
+      Warn(kWarningCoordinateRange,
+           "the fix " + where + " is outside latitude -90 to 90 or " + "longitude -180 to 180");
     } else if (s.latitude_deg == 0.0 && s.longitude_deg == 0.0) {
       Warn(kWarningZeroFix, "a valid fix at latitude 0, longitude 0");
     }

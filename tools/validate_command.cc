@@ -31,6 +31,8 @@ constexpr char kValidateFooter[] =
     "times earlier than or equal to the record before them, or off the header's\n"
     "date; a fix outside latitude -90 to 90 or longitude -180 to 180, or at 0, 0;\n"
     "a fix faster than 300 km/h. \"record R\" is the record's place in the stream.\n"
+    "The record checks read what the library's cursors read: the status stream and\n"
+    "each camera's stream, not the unnamed stream of a version 1.0.0 file.\n"
     "--json prints one JSON document per file, each on one line (NDJSON):\n"
     "  {\"file\", \"valid\" (no errors), \"errors\", \"warnings\", \"truncated\",\n"
     "   \"problems\": [{\"severity\": \"error\"|\"warning\", \"area\", \"code\", \"stream\",\n"

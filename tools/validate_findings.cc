@@ -22,9 +22,8 @@ std::string WithoutStreamPrefix(const std::string& message, int32_t stream) {
 }  // namespace
 
 size_t FileFindings::Count(Severity severity) const {
-  return static_cast<size_t>(std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
-    return f.severity == severity;
-  }));
+  return static_cast<size_t>(std::count_if(
+      findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
 }
 
 bool AddLibraryProblems(const std::string& path, FileFindings* out, std::string* error) {
