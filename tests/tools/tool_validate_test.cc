@@ -173,12 +173,10 @@ struct WarningCase {
 TEST_F(ToolValidateTest, WarnsOfImplausibleRecords) {
   const WarningCase cases[] = {
       {"time out of order",
-       [](std::vector<StatusRecord>* d) { std::swap((*d)[3].time, (*d)[4].time); },
-       901, 4},
-      {"duplicate time", [](std::vector<StatusRecord>* d) { (*d)[7].time = (*d)[6].time; }, 902,
-       7},
-      {"time off the header's day",
-       [](std::vector<StatusRecord>* d) { (*d)[11].time.wDay = 23; }, 903, 11},
+       [](std::vector<StatusRecord>* d) { std::swap((*d)[3].time, (*d)[4].time); }, 901, 4},
+      {"duplicate time", [](std::vector<StatusRecord>* d) { (*d)[7].time = (*d)[6].time; }, 902, 7},
+      {"time off the header's day", [](std::vector<StatusRecord>* d) { (*d)[11].time.wDay = 23; },
+       903, 11},
       {"latitude past 90", [](std::vector<StatusRecord>* d) { (*d)[1].gps1 = 90.5; }, 904, 1},
       {"longitude past -180", [](std::vector<StatusRecord>* d) { (*d)[2].gps0 = -181; }, 904, 2},
       {"valid fix at 0, 0",
@@ -261,8 +259,7 @@ TEST_F(ToolValidateTest, WarnsInCameraStreams) {
   const std::vector<BwcEventRecord> events;
   const std::vector<AlarmRecord> alarms;
   const std::string camera = Path("camera.bbk");
-  ASSERT_TRUE(
-      ConvertBWCStructToBsonFile(&info, kDate, &samples, camera.c_str(), &events, &alarms));
+  ASSERT_TRUE(ConvertBWCStructToBsonFile(&info, kDate, &samples, camera.c_str(), &events, &alarms));
 
   const ToolResult r = Run({"validate", "--json", camera});
   EXPECT_EQ(r.exit_code, 4) << r.out << r.err;
