@@ -26,11 +26,12 @@ enum RecordWarning : int32_t {
 constexpr double kMaxPlausibleSpeedKmh = 300.0;
 
 // Reads the status records and every camera's samples of the file at path
-// through the library's cursors (which read no version 1.0.0 stream) and appends a warning for each
-// record check that fails, record being the record's place in the order the cursor hands records
-// out, from 0. Appends at most limit warnings, then sets out->truncated. A file or stream the
-// cursors cannot read adds nothing here (the library's validation names why). False, with *error
-// set, only when memory runs out.
+// through the library's cursors (which read no version 1.0.0 stream) and
+// appends a warning for each record check that fails, record being the
+// record's place in the order the cursor hands records out, from 0. Appends
+// at most limit warnings, then sets out->truncated. A file or stream the
+// cursors cannot read adds nothing here (the library's validation names
+// why). False, with *error set, only when memory runs out.
 bool AddRecordWarnings(const std::string& path, size_t limit, FileFindings* out,
                        std::string* error);
 

@@ -78,7 +78,7 @@ int RunValidate(const ValidateOptions& o) {
     std::string error;
     FileFindings found;
     if (!input.Open(name, &error) || !Validate(input, &found, &error)) {
-      Complain(name + ": " + error);
+      Complain(error);  // the library's and the input's messages name the file
       code = kExitFailure;
       continue;
     }
