@@ -1,163 +1,91 @@
-// bbkconv validate: checks the container and every document of each file,
-// trusting no size it declares, and prints each problem with its offset.
-#include <bson/bson.h>
+// bbkconv validate: the library's checks of the container, the directory,
+// each gzip member and each document, each problem at its true offset, and
+// the tool's record checks as warnings.
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "bson_nesting.h"
+#include "bbkconv/bbk.h"
 #include "commands.h"
-#include "day_reader.h"
-#include "gzip_member.h"
 #include "input_file.h"
-#include "stream_document.h"
+#include "record_sense_checks.h"
+#include "validate_findings.h"
+#include "validate_output.h"
 
 namespace bbkconv {
 namespace tools {
 namespace {
 
 constexpr char kValidateFooter[] =
-    "Prints \"FILE: offset N: problem\" for each problem (offsets in the file, or\n"
-    "\"stream K offset N\" inside a decoded stream) and \"FILE: valid\" otherwise.\n"
-    "A document nested deeper than 100 levels (embedded documents and arrays) is a\n"
-    "problem, at the offset of the first container past the limit.\n"
-    "Exit code 0 when every file is valid, 1 when not.\n"
-    "Example:\n  bbkconv validate day.bbk";
-static_assert(kMaxNestingDepth == 100, "the help text names the nesting limit");
+    "Each problem is a line\n"
+    "  FILE: offset N: stream K: record R: error: MESSAGE\n"
+    "where \"offset N\" is the byte offset in the file (the container, the directory\n"
+    "entry in the header text, the gzip member's byte, or the BSON element of an\n"
+    "uncompressed stream). A problem inside a compressed stream's decoded bytes\n"
+    "shows \"stream K: decoded offset D\" instead. Parts that do not apply are left\n"
+    "out. A file without any problem prints \"FILE: valid\".\n"
+    "Format problems are errors. The record checks are warnings: status and camera\n"
+    "times earlier than or equal to the record before them, or off the header's\n"
+    "date; a fix outside latitude -90 to 90 or longitude -180 to 180, or at 0, 0;\n"
+    "a fix faster than 300 km/h. \"record R\" is the record's place in the stream.\n"
+    "The record checks read what the library's cursors read: the status stream and\n"
+    "each camera's stream, not the unnamed stream of a version 1.0.0 file.\n"
+    "--json prints one JSON document per file, each on one line (NDJSON):\n"
+    "  {\"file\", \"valid\" (no errors), \"errors\", \"warnings\", \"truncated\",\n"
+    "   \"problems\": [{\"severity\": \"error\"|\"warning\", \"area\", \"code\", \"stream\",\n"
+    "   \"record\", \"offset\", \"decoded_offset\", \"message\"}]}\n"
+    "with null for what does not apply; codes 100 to 599 are the library's problem\n"
+    "codes (bbk.h), 901 to 906 the record checks.\n"
+    "At most 1000 problems and 1000 warnings are listed per file.\n"
+    "Exit code 0 when every file is clean, 1 when a file has errors or cannot be\n"
+    "read, 4 when there are warnings but no errors.\n"
+    "Example:\n  bbkconv validate day.bbk\n  bbkconv validate --json *.bbk";
+static_assert(kMaxPlausibleSpeedKmh == 300.0, "the help text names the speed limit");
+static_assert(BBK_VALIDATE_DEFAULT_MAX_PROBLEMS == 1000, "the help text names the limit");
 
-struct Problem {
-  std::string where;  // "offset N" or "stream K offset N"
-  std::string what;
+struct ValidateOptions {
+  std::vector<std::string> files;
+  bool json = false;
 };
 
-std::string FileOffset(int64_t offset) { return "offset " + std::to_string(offset); }
-std::string StreamOffset(int32_t index, int64_t offset) {
-  return "stream " + std::to_string(index) + " offset " + std::to_string(offset);
+// The exit code of one file's findings.
+int FileExitCode(const FileFindings& found) {
+  if (found.Count(Severity::kError) > 0) return kExitFailure;
+  if (found.Count(Severity::kWarning) > 0) return kExitWarningsOnly;
+  return kExitSuccess;
 }
 
-bool IsGzipMember(int32_t storage_type) {
-  return storage_type == BBK_STORAGE_GZIP || storage_type == BBK_STORAGE_GZIP_BSON;
+// The worse of two exit codes: failure, then warnings, then success.
+int Worse(int a, int b) {
+  if (a == kExitFailure || b == kExitFailure) return kExitFailure;
+  if (a == kExitWarningsOnly || b == kExitWarningsOnly) return kExitWarningsOnly;
+  return kExitSuccess;
 }
 
-// True when count bytes from start lie inside a buffer of length bytes.
-bool FitsBuffer(int64_t start, int64_t count, size_t length) {
-  return start >= 0 && count >= 0 && start <= static_cast<int64_t>(length) &&
-         count <= static_cast<int64_t>(length) - start;
+// One file's findings, or false with *error set.
+bool Validate(const InputFile& input, FileFindings* found, std::string* error) {
+  if (!AddLibraryProblems(input.path(), found, error)) return false;
+  return AddRecordWarnings(input.path(), BBK_VALIDATE_DEFAULT_MAX_PROBLEMS, found, error);
 }
 
-// The library stops at the declared decoded size; a second decode of the
-// stored member with one byte of room more shows a member that holds more,
-// and lets the trailer's checksum be reached.
-void CheckStoredMember(const bbk_stream_info_t& stream, const std::vector<uint8_t>& bytes,
-                       int32_t i, int32_t decoded, std::vector<Problem>* problems) {
-  const int64_t declared = stream.decoded_size;
-  const std::string name = "stream " + std::to_string(i);
-  if (decoded != declared) {
-    problems->push_back({FileOffset(stream.file_offset),
-                         name + " decodes to " + std::to_string(decoded) +
-                             " bytes, the directory says " + std::to_string(declared)});
-    return;
-  }
-  if (!FitsBuffer(stream.file_offset, stream.stored_size, bytes.size())) return;
-  const MemberCheck check =
-      CheckGzipMember(bytes.data() + stream.file_offset, static_cast<size_t>(stream.stored_size),
-                      static_cast<size_t>(declared));
-  if (check == MemberCheck::kDamaged) {
-    problems->push_back({FileOffset(stream.file_offset), name + ": the gzip member is damaged"});
-  } else if (check == MemberCheck::kHoldsMore) {
-    problems->push_back(
-        {FileOffset(stream.file_offset),
-         name + " holds more than the " + std::to_string(declared) + " bytes the directory says"});
-  }
-}
-
-void CheckRecords(const StreamDocument& stream, int32_t i, int32_t kind,
-                  std::vector<Problem>* problems) {
-  const char* array = RecordArrayName(kind);
-  bson_iter_t iter;
-  bson_iter_t items;
-  if (!bson_iter_init_find(&iter, stream.document(), array)) return;
-  const uint8_t* base = bson_get_data(stream.document());
-  if (!BSON_ITER_HOLDS_ARRAY(&iter) || !bson_iter_recurse(&iter, &items)) {
-    problems->push_back({StreamOffset(i, iter.raw + iter.off - base),
-                         std::string("\"") + array + "\" is not an array"});
-    return;
-  }
-  size_t index = 0;
-  while (bson_iter_next(&items)) {
-    if (!BSON_ITER_HOLDS_DOCUMENT(&items)) {
-      problems->push_back(
-          {StreamOffset(i, items.raw + items.off - base),
-           "element " + std::to_string(index) + " of \"" + array + "\" is not a document"});
-    }
-    ++index;
-  }
-}
-
-void CheckStream(const DayFile& file, const std::vector<uint8_t>& bytes, int32_t i,
-                 std::vector<Problem>* problems) {
-  const bbk_stream_info_t& info = file.stream(i);
-  if (info.stored_size == 0) {
-    problems->push_back(
-        {FileOffset(info.file_offset), "stream " + std::to_string(i) + " is empty"});
-    return;
-  }
-  StreamDocument stream;
-  std::string error;
-  int64_t offset = 0;
-  if (!stream.Load(file, i, &error, &offset)) {
-    problems->push_back({StreamOffset(i, offset), error});
-    return;
-  }
-  if (IsGzipMember(info.storage_type)) {
-    CheckStoredMember(info, bytes, i, stream.decoded_length(), problems);
-  }
-  CheckRecords(stream, i, info.kind, problems);
-}
-
-std::vector<Problem> Validate(const InputFile& input) {
-  std::vector<Problem> problems;
-  DayFile file;
-  std::string error;
-  std::vector<uint8_t> bytes;
-  if (!LoadDirectory(input.path(), input.name(), &file, &error, &bytes)) {
-    problems.push_back({FileOffset(0), error.substr(input.name().size() + 2)});
-    return problems;
-  }
-  int64_t end = 0;
-  for (int32_t i = 0; i < file.stream_count(); ++i) {
-    CheckStream(file, bytes, i, &problems);
-    const bbk_stream_info_t& info = file.stream(i);
-    end = std::max<int64_t>(end, info.file_offset + info.stored_size);
-  }
-  const int64_t size = static_cast<int64_t>(bytes.size());
-  if (size > end) {
-    problems.push_back(
-        {FileOffset(end), std::to_string(size - end) + " bytes after the last stream"});
-  }
-  return problems;
-}
-
-int RunValidate(const std::vector<std::string>& files) {
+int RunValidate(const ValidateOptions& o) {
   int code = kExitSuccess;
-  for (const std::string& name : files) {
+  for (const std::string& name : o.files) {
     InputFile input;
     std::string error;
-    if (!input.Open(name, &error)) {
-      Complain(error);
+    FileFindings found;
+    if (!input.Open(name, &error) || !Validate(input, &found, &error)) {
+      Complain(error);  // the library's and the input's messages name the file
       code = kExitFailure;
       continue;
     }
-    const std::vector<Problem> problems = Validate(input);
-    for (const Problem& p : problems) {
-      std::printf("%s: %s: %s\n", input.name().c_str(), p.where.c_str(), p.what.c_str());
-    }
-    if (problems.empty()) std::printf("%s: valid\n", input.name().c_str());
-    if (!problems.empty()) code = kExitFailure;
+    const std::string shown =
+        o.json ? FindingsJson(input.name(), found) : FindingsText(input.name(), found);
+    std::fputs(shown.c_str(), stdout);
+    code = Worse(code, FileExitCode(found));
   }
   if (std::fflush(stdout) != 0) code = kExitFailure;
   return code;
@@ -166,12 +94,13 @@ int RunValidate(const std::vector<std::string>& files) {
 }  // namespace
 
 Command AddValidateCommand(CLI::App* root, const GlobalOptions*) {
-  auto files = std::make_shared<std::vector<std::string>>();
+  auto o = std::make_shared<ValidateOptions>();
   CLI::App* app = root->add_subcommand(
-      "validate", "Check the container and every document; print each problem with its offset");
-  app->add_option("FILE", *files, "Black-box files ('-' for standard input)")->required();
+      "validate", "Check the container, every document and the records' values");
+  app->add_option("FILE", o->files, "Black-box files ('-' for standard input)")->required();
+  app->add_flag("--json", o->json, "One JSON document per file, one a line");
   app->footer(kValidateFooter);
-  return Command{app, [files] { return RunValidate(*files); }};
+  return Command{app, [o] { return RunValidate(*o); }};
 }
 
 }  // namespace tools

@@ -181,28 +181,41 @@ constexpr size_t kStreamStart = 481;
 struct Damage {
   const char* name;
   std::function<void(std::vector<uint8_t>*)> apply;
-  const char* problem;  // what validate prints for it
+  // What validate prints for it, after the file's name; size is the
+  // damaged file's.
+  std::function<std::string(size_t size)> problem;
 };
 
 std::vector<Damage> Damages() {
   return {
       {"truncated stream", [](std::vector<uint8_t>* b) { b->resize(b->size() - 10); },
-       ": offset 0: not a readable black-box file: Invalid JSON file, parse length exception!"},
+       [](size_t size) {
+         // The stream's 10 missing bytes are named at the file's end.
+         return ": offset " + std::to_string(size) + ": stream 0: error: stream 0's " +
+                std::to_string(size + 10 - kStreamStart) + " bytes from offset " +
+                std::to_string(kStreamStart) + " pass the end of the file at " +
+                std::to_string(size) + ": 10 bytes are missing";
+       }},
       {"header without storage type",
        [](std::vector<uint8_t>* b) {
          const std::string header = "{\"ver\":\"1.0.0\"}";
          b->assign(header.begin(), header.end());
        },
-       ": offset 0: not a readable black-box file: ZipType field is invalid."},
+       [](size_t size) {
+         return ": offset " + std::to_string(size) + ": error: no NUL byte ends the header text";
+       }},
       {"header not JSON", [](std::vector<uint8_t>* b) { (*b)[0] = 'x'; },
-       ": offset 0: not a readable black-box file: Parse Json failed! "},
+       [](size_t) {
+         return std::string(": offset 0: error: the header text is not a JSON object");
+       }},
       {"corrupt deflate data",
        [](std::vector<uint8_t>* b) {
          for (size_t i = kStreamStart + 20; i < kStreamStart + 60; ++i) (*b)[i] ^= 0x5A;
        },
-       ": stream 0 offset 0: the stream cannot be decoded: GZipExtract failed!"},
+       // zlib notices the damage at or after its first byte, 501.
+       [](size_t) { return std::string(": offset 5"); }},
       {"trailing bytes", [](std::vector<uint8_t>* b) { b->insert(b->end(), 3, 0x7F); },
-       ": offset "},
+       [](size_t size) { return ": offset " + std::to_string(size - 3) + ": error: 3 bytes"; }},
   };
 }
 
@@ -216,7 +229,7 @@ TEST_F(ToolTest, ValidateReportsDamageWithItsOffset) {
     WriteFileBytes(bad, bytes);
     const ToolResult r = Run({"validate", bad});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out.rfind(bad + d.problem, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(bad + d.problem(bytes.size()), 0), 0u) << r.out;
   }
 }
 
@@ -228,7 +241,8 @@ TEST_F(ToolTest, ValidateReportsTrailingBytesAtTheEndOfTheLastStream) {
   const ToolResult r = Run({"validate", Path("bad.bbk")});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, Path("bad.bbk") + ": offset " + std::to_string(end) +
-                       ": 3 bytes after the last stream\n");
+                       ": error: 3 bytes follow the last stream, which ends at " +
+                       std::to_string(end) + "\n");
 }
 
 // A version 1.0.0 file (header text, NUL, one gzip member) holding the
@@ -277,8 +291,12 @@ TEST_F(ToolTest, DamagedDocumentInsideAGoodMemberIsNotTakenForAShortDay) {
 
   const ToolResult check = Run({"validate", Path("bad.bbk")});
   EXPECT_EQ(check.exit_code, 1);
-  EXPECT_EQ(check.out.rfind(Path("bad.bbk") + ": stream 0 offset ", 0), 0u) << check.out;
-  EXPECT_NE(check.out.find(": the document is damaged\n"), std::string::npos) << check.out;
+  // 0x7F is MaxKey, which has no value, so the first byte of the speed's
+  // int32 (36, 0x24) reads as the type of an unknown element at at + 7 with
+  // an empty name, and its value, where validation stops, at at + 9.
+  const std::string where = ": stream 0: decoded offset " + std::to_string(at + 9) + ": ";
+  EXPECT_EQ(check.out.rfind(Path("bad.bbk") + where + "record ", 0), 0u) << check.out;
+  EXPECT_NE(check.out.find(" holds a malformed element\n"), std::string::npos) << check.out;
   for (const char* format : {"csv", "gpx", "geojson"}) {
     SCOPED_TRACE(format);
     const ToolResult r = Run({"export", Path("bad.bbk"), "--format", format, "-o", Path("out")});
@@ -364,7 +382,13 @@ TEST_F(ToolTest, DeepNestingIsRefusedWithItsPlace) {
 
   const ToolResult check = Run({"validate", deep});
   EXPECT_EQ(check.exit_code, 1) << check.err;
-  EXPECT_EQ(check.out, deep + ": stream 0 " + problem + "\n");
+  // The nested stream holds no records either.
+  const std::string no_records =
+      ": stream 0: decoded offset 0: error: the document has no \"bson\" array\n";
+  EXPECT_EQ(check.out, deep +
+                           ": stream 0: decoded offset 700: error: the document nests deeper than "
+                           "100 levels\n" +
+                           deep + no_records);
   struct Case {
     std::vector<std::string> args;
     std::string where;  // how the command names the stream
@@ -389,8 +413,8 @@ TEST_F(ToolTest, DeepNestingIsRefusedWithItsPlace) {
   const std::string limit = Path("limit.bbk");
   WriteFileBytes(limit, FileWithStream(plain, NestedDoc(100)));
   const ToolResult valid = Run({"validate", limit});
-  EXPECT_EQ(valid.exit_code, 0) << valid.out;
-  EXPECT_EQ(valid.out, limit + ": valid\n");
+  EXPECT_EQ(valid.exit_code, 1) << valid.out;
+  EXPECT_EQ(valid.out, limit + no_records);
   const ToolResult dump = Run({"dump", limit});
   ASSERT_EQ(dump.exit_code, 0) << dump.err;
   const Json::Value whole = Parse(dump.out);
