@@ -96,8 +96,7 @@ bool ReadDayOfFile(const std::string& path, const std::string& name, CsvDay* day
   const bool read =
       ReadFamily(f, BBK_RECORDS_STATUS, &bbk_cursor_next_status, &day->status, error) &&
       ReadFamily(f, BBK_RECORDS_ALARM, &bbk_cursor_next_alarm, &day->alarms, error) &&
-      ReadFamily(f, BBK_RECORDS_TRANSIT_BUS, &bbk_cursor_next_transit_bus, &day->transit,
-                 error) &&
+      ReadFamily(f, BBK_RECORDS_TRANSIT_BUS, &bbk_cursor_next_transit_bus, &day->transit, error) &&
       ReadFamily(f, BBK_RECORDS_CAR_BUS, &bbk_cursor_next_car_bus, &day->car, error) &&
       ReadFamily(f, BBK_RECORDS_OBD, &bbk_cursor_next_obd, &day->obd, error) &&
       ReadFamily(f, BBK_RECORDS_PERSONNEL, &bbk_cursor_next_personnel, &day->people, error) &&

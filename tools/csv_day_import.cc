@@ -86,15 +86,14 @@ bool WriteDayFile(const CsvDay& day, const std::string& path, std::string* error
   std::unique_ptr<bbk_writer_t, WriterCloser> writer(raw);
   bbk_writer_t* w = writer.get();
   const bbk_write_header_t header = WriteHeaderOf(day.header);
-  const bool written = bbk_writer_set_header(w, &header, &e) == BBK_OK &&
-                       AddAll(w, day.status, &bbk_writer_add_status, &e) &&
-                       AddAll(w, day.alarms, &bbk_writer_add_alarm, &e) &&
-                       AddAll(w, day.transit, &bbk_writer_add_transit, &e) &&
-                       AddAll(w, day.car, &bbk_writer_add_car, &e) &&
-                       AddAll(w, day.obd, &bbk_writer_add_obd, &e) &&
-                       AddAll(w, day.people, &bbk_writer_add_personnel, &e) &&
-                       AddAll(w, day.events, &bbk_writer_add_camera_event, &e) &&
-                       bbk_writer_finish(w, &e) == BBK_OK;
+  const bool written =
+      bbk_writer_set_header(w, &header, &e) == BBK_OK &&
+      AddAll(w, day.status, &bbk_writer_add_status, &e) &&
+      AddAll(w, day.alarms, &bbk_writer_add_alarm, &e) &&
+      AddAll(w, day.transit, &bbk_writer_add_transit, &e) &&
+      AddAll(w, day.car, &bbk_writer_add_car, &e) && AddAll(w, day.obd, &bbk_writer_add_obd, &e) &&
+      AddAll(w, day.people, &bbk_writer_add_personnel, &e) &&
+      AddAll(w, day.events, &bbk_writer_add_camera_event, &e) && bbk_writer_finish(w, &e) == BBK_OK;
   if (!written) *error = e.message;
   return written;
 }

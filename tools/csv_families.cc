@@ -60,8 +60,8 @@ std::vector<CsvColumn> BuildStatusColumns() {
       BBK_COLUMN(S, CsvType::kDouble, gsensor_z_g),
       BBK_COLUMN(S, CsvType::kDouble, cspeed_kmh),
   };
-  AddInputColumns("input_name", CsvType::kText, offsetof(S, input_names),
-                  sizeof(S::input_names[0]), &c);
+  AddInputColumns("input_name", CsvType::kText, offsetof(S, input_names), sizeof(S::input_names[0]),
+                  &c);
   AddInputColumns("input_level", CsvType::kU8, offsetof(S, input_level), 1, &c);
   AddInputColumns("input_alarm_level", CsvType::kU8, offsetof(S, input_alarm_level), 1, &c);
   const std::vector<CsvColumn> rest = {
@@ -144,16 +144,11 @@ std::vector<CsvColumn> BuildTransitBusColumns() {
 std::vector<CsvColumn> BuildCarBusColumns() {
   using C = bbk_car_bus_t;
   return {
-      BBK_COLUMN(C, CsvType::kTime, time),
-      BBK_COLUMN(C, CsvType::kU32, gear_position),
-      BBK_COLUMN(C, CsvType::kU32, speed),
-      BBK_COLUMN(C, CsvType::kU32, foot_brake),
-      BBK_COLUMN(C, CsvType::kU32, accelerator),
-      BBK_COLUMN(C, CsvType::kU32, mileage),
-      BBK_COLUMN(C, CsvType::kU32, engine_rpm),
-      BBK_COLUMN(C, CsvType::kU32, fuel_consumption),
-      BBK_COLUMN(C, CsvType::kU32, brake_pedal),
-      BBK_COLUMN(C, CsvType::kU32, coolant_temperature),
+      BBK_COLUMN(C, CsvType::kTime, time),       BBK_COLUMN(C, CsvType::kU32, gear_position),
+      BBK_COLUMN(C, CsvType::kU32, speed),       BBK_COLUMN(C, CsvType::kU32, foot_brake),
+      BBK_COLUMN(C, CsvType::kU32, accelerator), BBK_COLUMN(C, CsvType::kU32, mileage),
+      BBK_COLUMN(C, CsvType::kU32, engine_rpm),  BBK_COLUMN(C, CsvType::kU32, fuel_consumption),
+      BBK_COLUMN(C, CsvType::kU32, brake_pedal), BBK_COLUMN(C, CsvType::kU32, coolant_temperature),
   };
 }
 
@@ -186,23 +181,23 @@ std::vector<CsvColumn> BuildObdColumns() {
 std::vector<CsvColumn> BuildPersonnelColumns() {
   using P = bbk_personnel_t;
   return {
-      BBK_COLUMN(P, CsvType::kTime, time),      BBK_COLUMN(P, CsvType::kText, person_id),
-      BBK_COLUMN(P, CsvType::kText, case_id),   BBK_COLUMN(P, CsvType::kI32, kind),
-      BBK_COLUMN(P, CsvType::kI8, mark),        BBK_COLUMN(P, CsvType::kI8, case_pt),
-      BBK_COLUMN(P, CsvType::kI8, case_at),     BBK_COLUMN(P, CsvType::kU8, case_cat),
-      BBK_COLUMN(P, CsvType::kU8, case_ra),     BBK_COLUMN(P, CsvType::kU16, case_seconds),
+      BBK_COLUMN(P, CsvType::kTime, time),    BBK_COLUMN(P, CsvType::kText, person_id),
+      BBK_COLUMN(P, CsvType::kText, case_id), BBK_COLUMN(P, CsvType::kI32, kind),
+      BBK_COLUMN(P, CsvType::kI8, mark),      BBK_COLUMN(P, CsvType::kI8, case_pt),
+      BBK_COLUMN(P, CsvType::kI8, case_at),   BBK_COLUMN(P, CsvType::kU8, case_cat),
+      BBK_COLUMN(P, CsvType::kU8, case_ra),   BBK_COLUMN(P, CsvType::kU16, case_seconds),
   };
 }
 
 std::vector<CsvColumn> BuildCameraEventColumns() {
   using E = bbk_camera_event_t;
   return {
-      BBK_COLUMN(E, CsvType::kTime, time),        BBK_COLUMN(E, CsvType::kU32, category),
-      BBK_COLUMN(E, CsvType::kU16, main_type),    BBK_COLUMN(E, CsvType::kU16, sub_type),
-      BBK_COLUMN(E, CsvType::kU8, race),          BBK_COLUMN(E, CsvType::kText, person_id),
-      BBK_COLUMN(E, CsvType::kText, camera_id),   BBK_COLUMN(E, CsvType::kText, recorder_id),
-      BBK_COLUMN(E, CsvType::kText, vehicle),     BBK_COLUMN(E, CsvType::kText, device_id),
-      BBK_COLUMN(E, CsvType::kText, event_key),   BBK_COLUMN(E, CsvType::kText, info),
+      BBK_COLUMN(E, CsvType::kTime, time),      BBK_COLUMN(E, CsvType::kU32, category),
+      BBK_COLUMN(E, CsvType::kU16, main_type),  BBK_COLUMN(E, CsvType::kU16, sub_type),
+      BBK_COLUMN(E, CsvType::kU8, race),        BBK_COLUMN(E, CsvType::kText, person_id),
+      BBK_COLUMN(E, CsvType::kText, camera_id), BBK_COLUMN(E, CsvType::kText, recorder_id),
+      BBK_COLUMN(E, CsvType::kText, vehicle),   BBK_COLUMN(E, CsvType::kText, device_id),
+      BBK_COLUMN(E, CsvType::kText, event_key), BBK_COLUMN(E, CsvType::kText, info),
   };
 }
 

@@ -66,8 +66,7 @@ bool IsZeroTime(const Calendar& c) {
 bool IsCalendarTime(const Calendar& c) {
   if (IsZeroTime(c)) return true;
   return c.year >= 1 && c.year <= kMaxYear && c.month >= 1 && c.month <= 12 && c.day >= 1 &&
-         c.day <= DaysInMonth(c.year, c.month) && c.hour <= 23 && c.minute <= 59 &&
-         c.second <= 59;
+         c.day <= DaysInMonth(c.year, c.month) && c.hour <= 23 && c.minute <= 59 && c.second <= 59;
 }
 
 // "YYYY-MM-DD HH:MM:SS", then ".mmm" when milliseconds are allowed.
@@ -79,8 +78,12 @@ bool ParseCalendar(const std::string& text, bool milliseconds, Calendar* c) {
     if (kPattern[i] != '0' && text[i] != kPattern[i]) return false;
   }
   if (with_ms && text[kTimeLength] != '.') return false;
-  *c = Calendar{Digits(text, 0, 4),  Digits(text, 5, 2),  Digits(text, 8, 2),
-                Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2),
+  *c = Calendar{Digits(text, 0, 4),
+                Digits(text, 5, 2),
+                Digits(text, 8, 2),
+                Digits(text, 11, 2),
+                Digits(text, 14, 2),
+                Digits(text, 17, 2),
                 with_ms ? Digits(text, kTimeLength + 1, 3) : 0};
   const int fields[] = {c->year, c->month, c->day, c->hour, c->minute, c->second, c->millisecond};
   for (int f : fields) {
@@ -101,7 +104,8 @@ bool ParseInteger(const std::string& text, int64_t min, int64_t max, int64_t* va
     if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) return false;
     magnitude = magnitude * 10 + digit;
   }
-  const uint64_t limit = negative ? static_cast<uint64_t>(-(min + 1)) + 1 : static_cast<uint64_t>(max);
+  const uint64_t limit =
+      negative ? static_cast<uint64_t>(-(min + 1)) + 1 : static_cast<uint64_t>(max);
   if (magnitude > limit) return false;
   *value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
@@ -139,8 +143,8 @@ bool ParseIntegerField(const CsvColumn& column, const std::string& text, void* r
   const IntegerRange range = RangeOf(column.type);
   int64_t v = 0;
   if (!ParseInteger(text, range.min, range.max, &v)) {
-    *expected = "a whole number from " + std::to_string(range.min) + " to " +
-                std::to_string(range.max);
+    *expected =
+        "a whole number from " + std::to_string(range.min) + " to " + std::to_string(range.max);
     return false;
   }
   switch (column.type) {
@@ -223,8 +227,8 @@ std::string FormatTime(const void* record, const CsvColumn& column) {
     return text;
   }
   const bbk_time_t t = Load<bbk_time_t>(record, column.offset);
-  const int n = std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.year,
-                              t.month, t.day, t.hour, t.minute, t.second);
+  const int n = std::snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month,
+                              t.day, t.hour, t.minute, t.second);
   if (t.millisecond != 0 && n > 0) {
     std::snprintf(text + n, sizeof(text) - static_cast<size_t>(n), ".%03u", t.millisecond);
   }
