@@ -81,7 +81,8 @@ TEST_F(ToolCsvTest, RejectsEachBadLineWithItsColumnAndWritesNothing) {
        "column speed: expected a field; the row has 3 fields, the header 5"},
   };
   // One CSV of every case, each on its own line after a good row.
-  std::string csv = "time,latitude,longitude,speed,voltage\r\n2026-12-22 09:59:59,22.5,114,36,12\r\n";
+  std::string csv =
+      "time,latitude,longitude,speed,voltage\r\n2026-12-22 09:59:59,22.5,114,36,12\r\n";
   std::string expected;
   int line = 3;
   for (const Case& c : cases) {
@@ -96,7 +97,8 @@ TEST_F(ToolCsvTest, RejectsEachBadLineWithItsColumnAndWritesNothing) {
   // Each case alone, so that no case hides behind another.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolResult one = WriteFrom("time,latitude,longitude,speed,voltage\n" + std::string(c.row));
+    const ToolResult one =
+        WriteFrom("time,latitude,longitude,speed,voltage\n" + std::string(c.row));
     EXPECT_EQ(one.exit_code, 1);
     EXPECT_EQ(Lines(one.err).front(), Path("in.csv") + ":2: " + c.problem);
   }
@@ -109,8 +111,9 @@ TEST_F(ToolCsvTest, ShowsTheFirstTwentyBadLines) {
   EXPECT_EQ(r.exit_code, 1);
   const std::vector<std::string> lines = Lines(r.err);
   ASSERT_EQ(lines.size(), 21u) << r.err;
-  EXPECT_EQ(lines[0], Path("in.csv") + ":2: column speed: expected a whole number from 0 to "
-                                       "65535, got 'x'");
+  EXPECT_EQ(lines[0], Path("in.csv") +
+                          ":2: column speed: expected a whole number from 0 to "
+                          "65535, got 'x'");
   EXPECT_EQ(lines[19].rfind(Path("in.csv") + ":21: ", 0), 0u) << lines[19];
   EXPECT_EQ(lines[20] + "\n",
             std::string("bbkconv: 25 problems, the first 20 shown") + kNothingWritten);
@@ -211,8 +214,8 @@ std::vector<std::vector<std::string>> FamiliesOf(const std::string& path) {
           ReadAll(f, BBK_RECORDS_STATUS_CAMERA_EVENT, &bbk_cursor_next_camera_event)};
 }
 
-constexpr const char* kFamilyNames[] = {"header", "status",    "alarms",        "transit bus",
-                                        "car bus", "OBD",      "personnel",     "camera events"};
+constexpr const char* kFamilyNames[] = {"header",  "status", "alarms",    "transit bus",
+                                        "car bus", "OBD",    "personnel", "camera events"};
 
 TEST_F(ToolCsvTest, TheCsvSetWritesBackEveryFamilyRecordForRecord) {
   // An hour with every family; the writers store car-bus records in place
@@ -255,9 +258,8 @@ TEST_F(ToolCsvTest, TheCsvSetWritesBackEveryFamilyRecordForRecord) {
 
 TEST_F(ToolCsvTest, TheCsvSetNamesTheFileOfEachBadLine) {
   ASSERT_TRUE(RecorderDay::Make({600, 10, 0, 60, 8, 4}).WriteFull(Path("day.bbk")));
-  ASSERT_EQ(Run({"export", Path("day.bbk"), "--format", "csv", "--all", "-o", Path("set")})
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      Run({"export", Path("day.bbk"), "--format", "csv", "--all", "-o", Path("set")}).exit_code, 0);
   WriteText(Path("set/alarms.csv"),
             "start,end,text,type\r\n2026-12-22 10:00:00,2026-12-22 10:00:60,x,1\r\n");
   WriteText(Path("set/personnel.csv"), "time,kind\r\n2026-12-22 10:00:00,2147483648\r\n");
@@ -268,7 +270,8 @@ TEST_F(ToolCsvTest, TheCsvSetNamesTheFileOfEachBadLine) {
                        "'2026-12-22 10:00:60'\n" +
                        Path("set/personnel.csv") +
                        ":2: column kind: expected a whole number from -2147483648 to 2147483647, "
-                       "got '2147483648'\nbbkconv: 2 problems" + kNothingWritten);
+                       "got '2147483648'\nbbkconv: 2 problems" +
+                       kNothingWritten);
   EXPECT_FALSE(FileExists(Path("back.bbk")));
 }
 
