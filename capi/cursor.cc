@@ -89,8 +89,8 @@ extern "C" BBK_API int bbk_cursor_next_camera_status(bbk_cursor_t* cursor, bbk_c
 
 extern "C" BBK_API int bbk_cursor_next_camera_event(bbk_cursor_t* cursor, bbk_camera_event_t* out,
                                                     bbk_error_t* error) {
-  return NextOfFamily(cursor, {BBK_RECORDS_CAMERA_EVENT}, &RecordBatch::events,
-                      &bbkconv::ToCCameraEvent, out, error);
+  return NextOfFamily(cursor, {BBK_RECORDS_CAMERA_EVENT, BBK_RECORDS_STATUS_CAMERA_EVENT},
+                      &RecordBatch::events, &bbkconv::ToCCameraEvent, out, error);
 }
 
 extern "C" BBK_API void bbk_cursor_close(bbk_cursor_t* cursor) { delete cursor; }

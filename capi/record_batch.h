@@ -23,7 +23,7 @@ struct RecordBatch {
   std::vector<ObdRecord> obd;
   std::vector<PinfoRecord> people;
   std::vector<CompactStatusRecord> camera;
-  std::vector<BwcEventRecord> events;
+  std::vector<BwcEventRecord> events;  // a camera's or the status stream's
 
   // Empties every vector, keeping its capacity for the next document.
   void Clear() {
@@ -48,7 +48,8 @@ struct RecordBatch {
       case BBK_RECORDS_OBD: return obd.size();
       case BBK_RECORDS_PERSONNEL: return people.size();
       case BBK_RECORDS_CAMERA_STATUS: return camera.size();
-      case BBK_RECORDS_CAMERA_EVENT: return events.size();
+      case BBK_RECORDS_CAMERA_EVENT:
+      case BBK_RECORDS_STATUS_CAMERA_EVENT: return events.size();
       default: return 0;
     }
   }

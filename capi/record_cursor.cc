@@ -6,6 +6,7 @@
 #include "container/file_format.h"
 #include "document/my_cbson.h"
 #include "reading/decoding_state.h"
+#include "reading/info_drivers.h"
 #include "reading/personnel_decoder.h"
 #include "reading/status_decoder.h"
 #include "reading/stream_drivers.h"
@@ -19,7 +20,7 @@ constexpr char kPersonnelArray[] = "pinfo";
 bool IsStatusStreamFamily(int family) {
   return family == BBK_RECORDS_STATUS || family == BBK_RECORDS_ALARM ||
          family == BBK_RECORDS_TRANSIT_BUS || family == BBK_RECORDS_CAR_BUS ||
-         family == BBK_RECORDS_OBD;
+         family == BBK_RECORDS_OBD || family == BBK_RECORDS_STATUS_CAMERA_EVENT;
 }
 
 bool IsCameraFamily(int family) {
@@ -161,7 +162,15 @@ CStatus RecordCursor::Open(const BlackBoxFile& file, int family, const char* cam
 
 void RecordCursor::DecodeDocument(CBson& item) {
   switch (source_) {
-    case Source::kStatus: DecodeStatus(item, &status_context_); break;
+    case Source::kStatus:
+      // The camera events sit in "bwcevent" arrays beside the samples, which
+      // their family leaves undecoded.
+      if (family_ == BBK_RECORDS_STATUS_CAMERA_EVENT) {
+        DecodeEventListItem(&item, reinterpret_cast<uintptr_t>(&batch_.events));
+      } else {
+        DecodeStatus(item, &status_context_);
+      }
+      break;
     case Source::kCamera: DecodeCompactStatus(item, &camera_context_); break;
     case Source::kPersonnel: DecodePersonnel(item, &batch_.people); break;
   }

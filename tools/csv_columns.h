@@ -4,34 +4,15 @@
 #ifndef BBKCONV_TOOLS_CSV_COLUMNS_H_
 #define BBKCONV_TOOLS_CSV_COLUMNS_H_
 
-#include <string>
 #include <vector>
 
-#include "bbkconv/status_record.h"
+#include "csv_value.h"
 
 namespace bbkconv {
 namespace tools {
 
-enum class CsvType { kTime, kU8, kU16, kU32, kFloat, kDouble, kText };
-
-struct CsvColumn {
-  std::string name;
-  CsvType type;
-  size_t offset;  // of the field in StatusRecord
-  size_t size;    // of a text slot, the NUL included
-};
-
 // Every column, in file order.
 const std::vector<CsvColumn>& CsvColumns();
-
-// The field's value as CSV text (not yet quoted). Times are
-// "YYYY-MM-DD HH:MM:SS"; floats and doubles are written with the digits
-// that read back to the same value.
-std::string FormatCsvValue(const CsvColumn& column, const StatusRecord& record);
-
-// Parses text into the field. False, leaving the field as it was, when the
-// text is not a value of the column's type or does not fit it.
-bool ParseCsvValue(const CsvColumn& column, const std::string& text, StatusRecord* record);
 
 }  // namespace tools
 }  // namespace bbkconv

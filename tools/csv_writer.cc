@@ -13,25 +13,30 @@ constexpr char kLineEnd[] = "\r\n";
 
 }  // namespace
 
-bool WriteCsv(const std::vector<StatusRecord>& records, FILE* out) {
-  const std::vector<CsvColumn>& columns = CsvColumns();
+bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size_t count,
+                  size_t record_size, FILE* out) {
   std::string line;
-  for (size_t i = 0; i < columns.size(); ++i) {
+  for (size_t i = 0; i < table.size(); ++i) {
     if (i > 0) line.push_back(',');
-    line += columns[i].name;
+    line += table[i].name;
   }
   line += kLineEnd;
   std::fputs(line.c_str(), out);
-  for (const StatusRecord& r : records) {
+  const char* bytes = static_cast<const char*>(records);
+  for (size_t r = 0; r < count; ++r) {
     line.clear();
-    for (size_t i = 0; i < columns.size(); ++i) {
+    for (size_t i = 0; i < table.size(); ++i) {
       if (i > 0) line.push_back(',');
-      line += CsvField(FormatCsvValue(columns[i], r));
+      line += CsvField(FormatCsvValue(table[i], bytes + r * record_size));
     }
     line += kLineEnd;
     std::fwrite(line.data(), 1, line.size(), out);
   }
   return std::ferror(out) == 0;
+}
+
+bool WriteCsv(const std::vector<StatusRecord>& records, FILE* out) {
+  return WriteCsvRecords(CsvColumns(), records, out);
 }
 
 }  // namespace tools

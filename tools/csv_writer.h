@@ -1,5 +1,5 @@
-// The status CSV: a header row of the column names, then one row per status
-// record, every field, quoted as RFC 4180 says, lines ending in CRLF.
+// CSV output: a header row of the column names, then one row per record,
+// every column, quoted as RFC 4180 says, lines ending in CRLF.
 #ifndef BBKCONV_TOOLS_CSV_WRITER_H_
 #define BBKCONV_TOOLS_CSV_WRITER_H_
 
@@ -7,12 +7,24 @@
 #include <vector>
 
 #include "bbkconv/status_record.h"
+#include "csv_value.h"
 
 namespace bbkconv {
 namespace tools {
 
-// Writes the header row and one row per record, as it goes. Returns false
-// when the stream reports a write error.
+// Writes the header row of table and one row for each of the count records
+// of record_size bytes at records, as it goes. Returns false when the
+// stream reports a write error.
+bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size_t count,
+                  size_t record_size, FILE* out);
+
+template <typename Record>
+bool WriteCsvRecords(const std::vector<CsvColumn>& table, const std::vector<Record>& records,
+                     FILE* out) {
+  return WriteCsvRows(table, records.data(), records.size(), sizeof(Record), out);
+}
+
+// The status CSV of export --format csv (the table of CsvColumns()).
 bool WriteCsv(const std::vector<StatusRecord>& records, FILE* out);
 
 }  // namespace tools

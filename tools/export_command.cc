@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "csv_day.h"
 #include "csv_writer.h"
 #include "day_reader.h"
 #include "input_file.h"
@@ -27,9 +28,16 @@ constexpr char kExportFooter[] =
     "fix, or more than 60 s), alarms and camera events as waypoints at the nearest\n"
     "fix. GeoJSON: the track as a (Multi)LineString, alarms and events as Points.\n"
     "CSV: one row per status record, every field, the input of 'bbkconv write'.\n"
+    "CSV with --all: the lossless set, a directory (-o DIR, made when missing) of\n"
+    "one CSV per record family, a column per field of the library's record\n"
+    "struct: status.csv, alarms.csv, transit_bus.csv, car_bus.csv, obd.csv,\n"
+    "personnel.csv, camera_events.csv (the status stream's), and header.csv (one\n"
+    "row: terminal id, date, device texts, input names). 'bbkconv write\n"
+    "--from-csv DIR' writes it back into a file whose records equal these.\n"
     "Examples:\n"
     "  bbkconv export day.bbk --format gpx -o day.gpx --utc-offset +08:00\n"
-    "  bbkconv export day.bbk --format csv --from 08:00:00 --to 09:30:00 > morning.csv";
+    "  bbkconv export day.bbk --format csv --from 08:00:00 --to 09:30:00 > morning.csv\n"
+    "  bbkconv export day.bbk --format csv --all -o day.d";
 
 struct ExportOptions {
   std::string file;
@@ -39,9 +47,28 @@ struct ExportOptions {
   std::string to;
   std::string bwc;
   std::string utc_offset = "+00:00";
+  bool all = false;
 };
 
+// export --all: every family through the cursors, as the CSV set.
+int RunExportSet(const ExportOptions& o) {
+  if (o.format != "csv" || o.output == "-" || !o.from.empty() || !o.to.empty() || !o.bwc.empty()) {
+    Complain("--all: needs --format csv and -o DIR, and takes no --from, --to or --bwc");
+    return kExitUsage;
+  }
+  InputFile input;
+  CsvDay day;
+  std::string error;
+  if (!input.Open(o.file, &error) || !ReadDayOfFile(input.path(), input.name(), &day, &error) ||
+      !WriteDayCsvs(day, o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
 int RunExport(const ExportOptions& o, const GlobalOptions& global) {
+  if (o.all) return RunExportSet(o);
   TimeWindow window;
   std::string error;
   int32_t offset = 0;
@@ -110,6 +137,9 @@ Command AddExportCommand(CLI::App* root, const GlobalOptions* global) {
   app->add_option("--bwc", options->bwc, "Export the stream of this camera id");
   app->add_option("--utc-offset", options->utc_offset,
                   "Offset of the recorder clock from UTC, +HH:MM or -HH:MM (default +00:00)");
+  app->add_flag("--all", options->all,
+                "With --format csv: every record family and the header, one CSV each in the "
+                "directory -o DIR");
   app->footer(kExportFooter);
   return Command{app, [options, global] { return RunExport(*options, *global); }};
 }

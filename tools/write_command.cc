@@ -1,7 +1,10 @@
 // bbkconv write: a status CSV (the one export --format csv writes) stored
-// again as a black-box file through the library's status writer.
+// again as a black-box file through the library's status writer, or the
+// CSV set of export --all through the writer handle.
+#include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,6 +13,8 @@
 
 #include "bbkconv/write_exports.h"
 #include "commands.h"
+#include "csv_columns.h"
+#include "csv_day.h"
 #include "csv_reader.h"
 #include "fixed_text.h"
 #include "input_file.h"
@@ -21,12 +26,28 @@ namespace tools {
 namespace {
 
 constexpr char kWriteFooter[] =
-    "Writes a version 1.0.2 file with one status stream, its alarms in the form the\n"
-    "exported file used (--alarm-form). The header's input names\n"
-    "come from the first row, its date from --date or the first row's time.\n"
-    "Example:\n"
+    "From a status CSV: writes a version 1.0.2 file with one status stream, its\n"
+    "alarms in the form the exported file used (--alarm-form). The header's input\n"
+    "names come from the first row, its date from --date or the first row's time.\n"
+    "Without a gpsValid column a row's position is valid where it gives both\n"
+    "latitude and longitude (either may then be empty).\n"
+    "From a directory (the CSV set of 'export --format csv --all'): writes every\n"
+    "record family and the header texts of header.csv back into one file, whose\n"
+    "records equal the exported file's; a family's CSV may be left out. Without a\n"
+    "position_valid column the same rule as for gpsValid holds.\n"
+    "Every field is checked: calendar times, latitude -90 to 90, longitude -180 to\n"
+    "180, each number within its field's range. LF or CRLF line ends and a UTF-8\n"
+    "byte order mark are accepted. The first 20 bad lines are shown as\n"
+    "FILE:LINE: column C: what was expected, and nothing is written (exit 1).\n"
+    "Examples:\n"
     "  bbkconv export day.bbk --format csv -o day.csv\n"
-    "  bbkconv write --from-csv day.csv --terid UNIT0001 day2.bbk";
+    "  bbkconv write --from-csv day.csv --terid UNIT0001 day2.bbk\n"
+    "  bbkconv export day.bbk --format csv --all -o day.d\n"
+    "  bbkconv write --from-csv day.d day2.bbk";
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
 
 constexpr int kInputCount = sizeof(StatusRecord::inputLevel) / sizeof(StatusRecord::inputLevel[0]);
 
@@ -73,31 +94,89 @@ void MarkNamedInputsValid(StatusRecord* r) {
   if (named) r->inputsValid = 1;
 }
 
-bool ReadCsvFile(const InputFile& input, std::vector<StatusRecord>* records, std::string* error) {
-  FILE* in = std::fopen(input.path().c_str(), "rb");
-  if (in == nullptr) {
-    *error = "cannot open " + input.name() + ": " + std::strerror(errno);
+bool ReadCsvFile(const InputFile& input, std::vector<StatusRecord>* records,
+                 CsvProblems* problems) {
+  std::unique_ptr<FILE, FileCloser> in(std::fopen(input.path().c_str(), "rb"));
+  if (!in) {
+    problems->Add("cannot open " + input.name() + ": " + std::strerror(errno));
     return false;
   }
-  const bool read = ReadCsv(in, records, error);
-  std::fclose(in);
-  if (!read) *error = input.name() + ": " + *error;
-  return read;
+  return ReadCsvRecords(in.get(), input.name(), CsvColumns(), records, problems);
+}
+
+// The bad lines go out as they are, FILE:LINE first, so that editors and
+// grep can find them; the summary says that nothing was written.
+void ReportProblems(const CsvProblems& problems) {
+  for (const std::string& line : problems.shown()) std::fprintf(stderr, "%s\n", line.c_str());
+  std::string summary =
+      std::to_string(problems.count()) + " problem" + (problems.count() == 1 ? "" : "s");
+  if (problems.count() > problems.shown().size()) {
+    summary += ", the first " + std::to_string(problems.shown().size()) + " shown";
+  }
+  Complain(summary + "; nothing written");
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The CSV set of export --all, written through the writer handle; --terid
+// and --date replace the texts of header.csv when given.
+int RunWriteSet(const WriteOptions& o) {
+  if (o.alarm_form != "auto") {
+    Complain("--alarm-form: the writer of a CSV set chooses the alarm form");
+    return kExitUsage;
+  }
+  CsvDay day;
+  if (!FitsSlot(o.date, sizeof(day.header.date))) {
+    Complain("--date: at most " + std::to_string(sizeof(day.header.date) - 1) + " bytes");
+    return kExitUsage;
+  }
+  CsvProblems problems;
+  if (!ReadDayCsvs(o.csv, &day, &problems)) {
+    ReportProblems(problems);
+    return kExitFailure;
+  }
+  if (!o.terid.empty()) CopyToSlot(o.terid, day.header.terminal_id);
+  if (!o.date.empty()) CopyToSlot(o.date, day.header.date);
+  OutputFile output;
+  std::string error;
+  if (!output.OpenForLibrary(o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  if (!WriteDayFile(day, output.library_path(), &error)) {
+    Complain(o.output + ": " + error);
+    return kExitFailure;
+  }
+  if (!output.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
 }
 
 int RunWrite(const WriteOptions& o) {
   HeaderInfo info;
   std::memset(&info, 0, sizeof(info));
+  // The writer handle takes the same 23 bytes.
   if (!FitsSlot(o.terid, sizeof(info.terminalId))) {
     Complain("--terid: at most " + std::to_string(sizeof(info.terminalId) - 1) + " bytes");
     return kExitUsage;
   }
   CopyToSlot(o.terid, info.terminalId);
+  if (o.csv != "-" && IsDirectory(o.csv)) return RunWriteSet(o);
   InputFile input;
   std::vector<StatusRecord> records;
   std::string error;
-  if (!input.Open(o.csv, &error) || !ReadCsvFile(input, &records, &error)) {
+  if (!input.Open(o.csv, &error)) {
     Complain(error);
+    return kExitFailure;
+  }
+  CsvProblems problems;
+  if (!ReadCsvFile(input, &records, &problems)) {
+    ReportProblems(problems);
     return kExitFailure;
   }
   const bool arrays = UseAlarmArrays(o.alarm_form, records);
@@ -137,8 +216,11 @@ int RunWrite(const WriteOptions& o) {
 
 Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
   auto options = std::make_shared<WriteOptions>();
-  CLI::App* app = root->add_subcommand("write", "Write a black-box file from a status CSV");
-  app->add_option("--from-csv", options->csv, "Status CSV ('-' for standard input)")->required();
+  CLI::App* app =
+      root->add_subcommand("write", "Write a black-box file from a status CSV or a CSV set");
+  app->add_option("--from-csv", options->csv,
+                  "Status CSV ('-' for standard input), or a directory of export --all")
+      ->required();
   app->add_option("OUT", options->output, "Black-box file to write ('-': standard output)")
       ->required();
   app->add_option("--terid", options->terid, "Recorder id of the header");

@@ -365,8 +365,9 @@ BBK_API void bbk_status_cursor_close(bbk_status_cursor_t* cursor);
 /* ---- Record families -------------------------------------------------- */
 
 /* The record families a cursor reads, one a cursor; the numbers are frozen.
- * The status stream carries the first five, the personnel stream the
- * personnel records, and each camera's stream the three camera families. */
+ * The status stream carries the first five and the tenth, the personnel
+ * stream the personnel records, and each camera's stream the three camera
+ * families. */
 typedef enum bbk_record_family_t {
   BBK_RECORDS_STATUS = 1,        /* bbk_status_t */
   BBK_RECORDS_ALARM = 2,         /* bbk_alarm_t: the alarms of the status stream */
@@ -376,7 +377,11 @@ typedef enum bbk_record_family_t {
   BBK_RECORDS_PERSONNEL = 6,     /* bbk_personnel_t */
   BBK_RECORDS_CAMERA_STATUS = 7, /* bbk_camera_status_t: a camera's samples */
   BBK_RECORDS_CAMERA_EVENT = 8,  /* bbk_camera_event_t */
-  BBK_RECORDS_CAMERA_ALARM = 9   /* bbk_alarm_t: the alarms of a camera's stream */
+  BBK_RECORDS_CAMERA_ALARM = 9,  /* bbk_alarm_t: the alarms of a camera's stream */
+  /* bbk_camera_event_t: the camera events the status stream carries (the
+   * ones bbk_writer_add_camera_event stores), in the order stored; the
+   * time-of-day filter does not apply to them. */
+  BBK_RECORDS_STATUS_CAMERA_EVENT = 10
 } bbk_record_family_t;
 
 /* One alarm episode. The writer stores times without their milliseconds. */
@@ -564,8 +569,8 @@ typedef struct bbk_cursor_t bbk_cursor_t;
 
 /* Opens a cursor over the records of family (a bbk_record_family_t) in
  * file, decompressing the stream that holds them once here:
- *  - status, alarm and the bus families: the status stream, as
- *    bbk_status_cursor_open chooses it;
+ *  - status, alarm, the bus families and the status stream's camera
+ *    events: the status stream, as bbk_status_cursor_open chooses it;
  *  - personnel: the first stream of kind BBK_STREAM_PERSONNEL, in a file of
  *    more than one stream (the legacy reads ignore it in any other file);
  *  - the camera families: the first stream of kind BBK_STREAM_CAMERA whose
@@ -590,7 +595,8 @@ BBK_API int bbk_cursor_family(const bbk_cursor_t* cursor);
  * family (bbk_cursor_next_alarm for both alarm families). Each decodes the
  * stream's documents until one yields a record the filter admits and writes
  * it to *out: BBK_OK; a document may yield several records, handed out in
- * order. BBK_DONE when none is left (and after that on every call),
+ * order (bbk_cursor_next_camera_event for both camera-event families).
+ * BBK_DONE when none is left (and after that on every call),
  * BBK_STOPPED when the stop flag is set (on every later call too). The
  * records, in order, are those the legacy reads return for the same file
  * and ranges: ConvertJsonFileToBBkStructEx for the status stream's families

@@ -285,6 +285,10 @@ class File {
   PersonnelCursor personnel(const ReadOptions& options = ReadOptions()) const {
     return PersonnelCursor(OpenCursor(BBK_RECORDS_PERSONNEL, nullptr, options));
   }
+  // The camera events the status stream carries.
+  CameraEventCursor status_camera_events(const ReadOptions& options = ReadOptions()) const {
+    return CameraEventCursor(OpenCursor(BBK_RECORDS_STATUS_CAMERA_EVENT, nullptr, options));
+  }
   CameraStatusCursor camera_status(const std::string& camera_id,
                                    const ReadOptions& options = ReadOptions()) const {
     return CameraStatusCursor(OpenCursor(BBK_RECORDS_CAMERA_STATUS, camera_id.c_str(), options));

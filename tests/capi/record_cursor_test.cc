@@ -549,7 +549,7 @@ TEST_F(RecordCursorTest, RefusesWhatTheFileOrCallDoesNotFit) {
       {"alarms in a camera file", Camera(), BBK_RECORDS_ALARM, nullptr, BBK_ENOTFOUND,
        "no status stream"},
       {"family 0", Full(), 0, nullptr, BBK_EINVAL, "family 0"},
-      {"family 10", Full(), 10, nullptr, BBK_EINVAL, "family 10"},
+      {"family 11", Full(), 11, nullptr, BBK_EINVAL, "family 11"},
       {"camera family without an id", Camera(), BBK_RECORDS_CAMERA_STATUS, nullptr, BBK_EINVAL,
        "camera_id is NULL"},
       {"an id for the status stream", Full(), BBK_RECORDS_OBD, RecorderDay::kCameraId, BBK_EINVAL,

@@ -505,15 +505,17 @@ TEST_F(ToolTest, WriteRejectsBadCsvAndWritesNothing) {
     const char* error;
   };
   const Case cases[] = {
-      {"unknown column", "time,colour\r\n", "line 1: unknown column 'colour'"},
-      {"repeated column", "speed,speed\r\n", "line 1: column 'speed' appears twice"},
-      {"short row", "time,speed\r\n2026-12-22 10:00:00\r\n", "line 2: 1 fields, the header has 2"},
+      {"unknown column", "time,colour\r\n",
+       "1: column colour: expected the name of a column of this CSV"},
+      {"repeated column", "speed,speed\r\n", "1: column speed: expected once, found twice"},
+      {"short row", "time,speed\r\n2026-12-22 10:00:00\r\n",
+       "2: column speed: expected a field; the row has 1 fields, the header 2"},
       {"bad number", "time,speed\r\n2026-12-22 10:00:00,70000\r\n",
-       "line 2: '70000' is not a value of speed"},
+       "2: column speed: expected a whole number from 0 to 65535, got '70000'"},
       {"bad time", "time\r\n2026-12-22T10:00:00\r\n",
-       "line 2: '2026-12-22T10:00:00' is not a value of time"},
+       "2: column time: expected a calendar time YYYY-MM-DD HH:MM:SS, got '2026-12-22T10:00:00'"},
       {"open quote", "time,input1Name\r\n2026-12-22 10:00:00,\"abc\r\n",
-       "line 2: unterminated quote"},
+       "2: expected a closing quote"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -521,7 +523,7 @@ TEST_F(ToolTest, WriteRejectsBadCsvAndWritesNothing) {
     WriteFileBytes(Path("in.csv"), std::vector<uint8_t>(csv.begin(), csv.end()));
     const ToolResult r = Run({"write", "--from-csv", Path("in.csv"), Path("out.bbk")});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "bbkconv: " + Path("in.csv") + ": " + c.error + "\n");
+    EXPECT_EQ(r.err, Path("in.csv") + ":" + c.error + "\nbbkconv: 1 problem; nothing written\n");
     EXPECT_FALSE(FileExists(Path("out.bbk")));
   }
 }
