@@ -14,6 +14,7 @@
 #include "day_reader.h"
 #include "gzip_member.h"
 #include "input_file.h"
+#include "output_file.h"
 #include "stream_document.h"
 
 namespace bbkconv {
@@ -159,7 +160,11 @@ int RunValidate(const std::vector<std::string>& files) {
     if (problems.empty()) std::printf("%s: valid\n", input.name().c_str());
     if (!problems.empty()) code = kExitFailure;
   }
-  if (std::fflush(stdout) != 0) code = kExitFailure;
+  std::string failure;
+  if (!FlushStandardOutput(&failure)) {
+    Complain(failure);
+    code = kExitFailure;
+  }
   return code;
 }
 
