@@ -19,7 +19,9 @@ constexpr int64_t kMaxImageSize = std::numeric_limits<int32_t>::max();
 constexpr char kIsADirectory[] = "is a directory";
 
 // "what: " and the text of errno.
-std::string SystemReason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string SystemReason(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }

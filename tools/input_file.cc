@@ -41,14 +41,13 @@ bool InputFile::Open(const std::string& name, std::string* error) {
   name_ = kStdinShown;
   scratch_ = OpenScratch();
   if (!scratch_.is_open()) {
-    *error = std::string("cannot create a temporary file for standard input: ") +
-             std::strerror(errno);
+    *error =
+        std::string("cannot create a temporary file for standard input: ") + std::strerror(errno);
     return false;
   }
   path_ = DescriptorPath(scratch_);
   if (!CopyStdinTo(scratch_.get())) {
-    *error = std::string("cannot copy standard input to a temporary file: ") +
-             std::strerror(errno);
+    *error = std::string("cannot copy standard input to a temporary file: ") + std::strerror(errno);
     return false;
   }
   return true;
