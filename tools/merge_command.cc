@@ -67,8 +67,8 @@ std::string OutputNamed(std::string message, const std::string& written,
 }
 
 // Reads every input, so that one that cannot be read is named with the
-// tool's reasons (a directory, the system's reason, the offset of the
-// damage) before the merge reads it.
+// tool's reasons (a directory, the system's reason, what the library
+// found wrong in it) before the merge reads it.
 std::vector<InputProblem> UnreadableInputs(const std::vector<std::string>& inputs) {
   std::vector<InputProblem> problems;
   for (size_t i = 0; i < inputs.size(); ++i) {

@@ -107,11 +107,10 @@ TEST_F(ToolErrorsTest, MergeRefusesOrSkipsInputsItCannotTake) {
   const ToolResult all = Run({"merge", "--skip-bad", out, base, Path("missing.bbk"),
                               Path("other.bbk"), rest, Path("later.bbk")});
   EXPECT_EQ(all.exit_code, 3);
-  EXPECT_EQ(Lines(all.err),
-            (std::vector<std::string>{
-                "bbkconv: skipped " + Path("missing.bbk") + ": " + cases[0].reason,
-                "bbkconv: skipped " + Path("other.bbk") + ": " + cases[3].reason,
-                "bbkconv: skipped " + Path("later.bbk") + ": " + cases[4].reason}));
+  EXPECT_EQ(Lines(all.err), (std::vector<std::string>{
+                                "bbkconv: skipped " + Path("missing.bbk") + ": " + cases[0].reason,
+                                "bbkconv: skipped " + Path("other.bbk") + ": " + cases[3].reason,
+                                "bbkconv: skipped " + Path("later.bbk") + ": " + cases[4].reason}));
   EXPECT_EQ(StatusCount(out), 12);
   const ToolResult clean = Run({"merge", "--skip-bad", out, base, rest});
   EXPECT_EQ(clean.exit_code, 0) << clean.err;
@@ -148,7 +147,8 @@ TEST_F(ToolErrorsTest, UsageErrorsNameTheWordAndPointAtHelp) {
     std::string err;
   };
   const Case cases[] = {
-      {{"frobnicate"}, "bbkconv: unknown command frobnicate\nRun 'bbkconv --help' for the usage.\n"},
+      {{"frobnicate"},
+       "bbkconv: unknown command frobnicate\nRun 'bbkconv --help' for the usage.\n"},
       {{"-V"}, "bbkconv: unknown option -V\nRun 'bbkconv --help' for the usage.\n"},
       {{},
        "bbkconv: a command is required: info, dump, validate, export, write or merge\n"
