@@ -1,10 +1,17 @@
 #include "capi/file_input.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace bbkconv {
 
 CStatus OpenInput(const char* path, File* input, int64_t* length) {
+  // A directory opens for reading, and its length says nothing.
+  struct stat status;
+  if (stat(path, &status) == 0 && S_ISDIR(status.st_mode)) {
+    return SystemError("cannot open", path, EISDIR);
+  }
   if (!input->OpenForReading(path)) return SystemError("cannot open", path, errno);
   *length = input->Length();
   if (*length < 0) return SystemError("cannot read", path, errno);

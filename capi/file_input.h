@@ -12,7 +12,7 @@
 namespace bbkconv {
 
 // Opens path for reading into *input and measures it into *length. BBK_EIO
-// when it cannot be opened or measured.
+// when it is a directory or cannot be opened or measured.
 CStatus OpenInput(const char* path, File* input, int64_t* length);
 
 // Reads the length bytes of input, opened by OpenInput, into *bytes.

@@ -1,8 +1,11 @@
 #include "day_file.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -13,11 +16,12 @@ namespace {
 // The library indexes a file with signed 32-bit positions.
 constexpr int64_t kMaxImageSize = std::numeric_limits<int32_t>::max();
 
-// The reasons read the same as the library's own lines for a file it
-// cannot read, which the tool showed before it read files itself.
-constexpr char kOpenFailed[] = "Open file failed ";
-constexpr char kMemoryNotEnough[] = "Memory not enough for read buffer!";
-constexpr char kReadFailed[] = "Read file failed!";
+constexpr char kIsADirectory[] = "is a directory";
+
+// "what: " and the text of errno.
+std::string SystemReason(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 struct CloseFile {
   void operator()(FILE* file) const { std::fclose(file); }
@@ -30,31 +34,54 @@ int64_t LengthOf(FILE* file) {
   return static_cast<int64_t>(length);
 }
 
+using FilePtr = std::unique_ptr<FILE, CloseFile>;
+
+// The file at path open for reading; null, with *reason set, when it cannot
+// be opened or is a directory (which opens for reading, and whose length
+// says nothing).
+FilePtr OpenImageFile(const std::string& path, std::string* reason) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (file == nullptr) {
+    *reason = SystemReason("cannot open");
+    return nullptr;
+  }
+  struct stat status;
+  if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
+    *reason = kIsADirectory;
+    return nullptr;
+  }
+  return file;
+}
+
 }  // namespace
 
+bool CheckReadable(const std::string& path, std::string* reason) {
+  return OpenImageFile(path, reason) != nullptr;
+}
+
 bool ReadFileImage(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
-  std::unique_ptr<FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
-  if (file == nullptr) {
-    *reason = kOpenFailed + path;
-    return false;
-  }
+  const FilePtr file = OpenImageFile(path, reason);
+  if (file == nullptr) return false;
   const int64_t length = LengthOf(file.get());
   if (length < 0) {
-    *reason = kReadFailed;
+    *reason = SystemReason("cannot read");
     return false;
   }
   if (length > kMaxImageSize) {
-    *reason = kMemoryNotEnough;
+    *reason = std::to_string(length) + " bytes, more than a black-box file holds (" +
+              std::to_string(kMaxImageSize) + ")";
     return false;
   }
   try {
     bytes->assign(static_cast<size_t>(length), 0);
   } catch (const std::bad_alloc&) {
-    *reason = kMemoryNotEnough;
+    *reason = "out of memory for its " + std::to_string(length) + " bytes";
     return false;
   }
   if (std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) {
-    *reason = kReadFailed;
+    *reason = std::ferror(file.get()) != 0
+                  ? SystemReason("cannot read")
+                  : "cannot read: it ended before its " + std::to_string(length) + " bytes";
     return false;
   }
   return true;

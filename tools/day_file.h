@@ -24,9 +24,15 @@ inline bool IsBsonStorage(int32_t storage_type) {
          storage_type == BBK_STORAGE_BASE64_GZIP_BSON;
 }
 
-// Reads the file at path whole into *bytes. False, with *reason set, when
-// it cannot be opened or read, or is larger than any black-box file.
+// Reads the file at path whole into *bytes. False, with *reason set to a
+// short text ("is a directory", "cannot open: " and the system's reason),
+// when it is a directory, cannot be opened or read, or is larger than any
+// black-box file.
 bool ReadFileImage(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);
+
+// True when path opens for reading and is no directory; else false with
+// *reason set as ReadFileImage sets it.
+bool CheckReadable(const std::string& path, std::string* reason);
 
 // Decoded stream bytes the library allocated, released with bbk_free.
 struct LibraryBytes {

@@ -80,7 +80,7 @@ bool LoadDirectory(const std::string& path, const std::string& shown, DayFile* f
   std::vector<uint8_t>* bytes = image != nullptr ? image : &own;
   std::string reason;
   if (!ReadFileImage(path, bytes, &reason)) {
-    *error = unreadable + ": " + OneLine(reason);
+    *error = shown + ": " + reason;
     return false;
   }
   TakeLibraryMessages();

@@ -118,8 +118,12 @@ int RunDump(const DumpOptions& o) {
     written = false;
     error = "the stream holds text that is not UTF-8";
   }
-  if (!written || !output.Commit(&error)) {
+  if (!written) {
     Complain(input.name() + ": " + error);
+    return kExitFailure;
+  }
+  if (!output.Commit(&error)) {
+    Complain(error);
     return kExitFailure;
   }
   return kExitSuccess;

@@ -114,7 +114,8 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   } else {
     written = WriteCsv(day.status, output.stream());
   }
-  if (!written) error = "cannot write " + o.output;
+  // The writers fail only when the stream does, and the output knows why.
+  if (!written) error = output.write_failure();
   if (!written || !output.Commit(&error)) {
     Complain(error);
     return kExitFailure;

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "day_reader.h"
 #include "input_file.h"
+#include "output_file.h"
 #include "text_escape.h"
 #include "time_text.h"
 #include "track.h"
@@ -192,7 +193,11 @@ int RunInfo(const InfoOptions& o, const GlobalOptions& global) {
       PrintText(description, stdout);
     }
   }
-  if (std::fflush(stdout) != 0) code = kExitFailure;
+  std::string failure;
+  if (!FlushStandardOutput(&failure)) {
+    Complain(failure);
+    code = kExitFailure;
+  }
   return code;
 }
 

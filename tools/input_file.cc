@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "scratch_file.h"
@@ -39,12 +41,13 @@ bool InputFile::Open(const std::string& name, std::string* error) {
   name_ = kStdinShown;
   scratch_ = OpenScratch();
   if (!scratch_.is_open()) {
-    *error = "cannot create a temporary file for standard input";
+    *error =
+        std::string("cannot create a temporary file for standard input: ") + std::strerror(errno);
     return false;
   }
   path_ = DescriptorPath(scratch_);
   if (!CopyStdinTo(scratch_.get())) {
-    *error = "cannot read standard input";
+    *error = std::string("cannot copy standard input to a temporary file: ") + std::strerror(errno);
     return false;
   }
   return true;

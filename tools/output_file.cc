@@ -15,58 +15,94 @@ namespace tools {
 namespace {
 
 constexpr char kStdoutName[] = "-";
+constexpr char kStdoutShown[] = "standard output";
 constexpr size_t kCopyChunk = 1 << 16;
 
 std::string ErrorText(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
+std::string Shown(const std::string& target) {
+  return target == kStdoutName ? kStdoutShown : target;
+}
+
+// Writes all size bytes to fd. False, with errno set, when one cannot be.
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool OutputFile::OpenStream(const std::string& path, std::string* error) {
   target_ = path;
-  if (path == kStdoutName) {
-    stream_ = stdout;
-    return true;
+  cookie_io_functions_t sink = {nullptr, &OutputFile::WriteToStdout, nullptr, nullptr};
+  if (path != kStdoutName) {
+    bbk_error_t failure;
+    if (bbk_output_open(path.c_str(), &version_, &failure) != BBK_OK) {
+      *error = failure.message;
+      return false;
+    }
+    sink.write = &OutputFile::WriteToVersion;
   }
-  bbk_error_t failure;
-  if (bbk_output_open(path.c_str(), &version_, &failure) != BBK_OK) {
-    *error = failure.message;
-    return false;
-  }
-  const cookie_io_functions_t sink = {nullptr, &OutputFile::WriteToVersion, nullptr, nullptr};
+  // Standard output, too, is written through a sink of the tool's, so that
+  // the reason of a failed write is known when it happens.
   stream_ = fopencookie(this, "w", sink);
   if (stream_ == nullptr) {
-    *error = ErrorText("cannot open", path);
+    *error = ErrorText("cannot open", Shown(path));
     return false;
   }
   return true;
 }
 
 OutputFile::~OutputFile() {
-  if (stream_ != nullptr && stream_ != stdout) std::fclose(stream_);
+  if (stream_ != nullptr) std::fclose(stream_);
   bbk_output_close(version_);
 }
 
 ssize_t OutputFile::WriteToVersion(void* self, const char* bytes, size_t size) {
   auto* output = static_cast<OutputFile*>(self);
-  if (output->write_error_.code != BBK_OK) return -1;
-  if (bbk_output_write(output->version_, bytes, size, &output->write_error_) != BBK_OK) return -1;
+  if (!output->write_failure_.empty()) return -1;
+  bbk_error_t failure;
+  if (bbk_output_write(output->version_, bytes, size, &failure) != BBK_OK) {
+    output->write_failure_ = failure.message;
+    return -1;
+  }
   return static_cast<ssize_t>(size);
 }
 
-bool OutputFile::CommitVersion(std::string* error) {
-  // Closing the stream hands the last buffered bytes to the version.
+ssize_t OutputFile::WriteToStdout(void* self, const char* bytes, size_t size) {
+  auto* output = static_cast<OutputFile*>(self);
+  if (!output->write_failure_.empty()) return -1;
+  if (!WriteAll(STDOUT_FILENO, bytes, size)) {
+    output->write_failure_ = ErrorText("cannot write", kStdoutShown);
+    return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+bool OutputFile::CloseStream(std::string* error) {
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
-  if (write_error_.code != BBK_OK) {
-    *error = write_error_.message;
+  if (!write_failure_.empty()) {
+    *error = write_failure_;
     return false;
   }
   if (!closed) {
-    *error = ErrorText("cannot write", target_);
+    *error = ErrorText("cannot write", Shown(target_));
     return false;
   }
+  return true;
+}
+
+bool OutputFile::CommitVersion(std::string* error) {
+  if (!CloseStream(error)) return false;
   bbk_error_t failure;
   if (bbk_output_commit(version_, &failure) != BBK_OK) {
     *error = failure.message;
@@ -96,17 +132,15 @@ bool OutputFile::CopyScratchToStdout(std::string* error) {
   std::vector<char> chunk(kCopyChunk);
   off_t offset = 0;
   ssize_t n = 0;
-  bool ok = true;
-  while (ok && (n = pread(scratch_.get(), chunk.data(), chunk.size(), offset)) > 0) {
-    ok = std::fwrite(chunk.data(), 1, static_cast<size_t>(n), stdout) == static_cast<size_t>(n);
+  while ((n = pread(scratch_.get(), chunk.data(), chunk.size(), offset)) > 0) {
+    if (!WriteAll(STDOUT_FILENO, chunk.data(), static_cast<size_t>(n))) {
+      *error = ErrorText("cannot write", kStdoutShown);
+      return false;
+    }
     offset += n;
   }
   if (n < 0) {
-    *error = ErrorText("cannot read the temporary file for", target_);
-    return false;
-  }
-  if (!ok || std::fflush(stdout) != 0) {
-    *error = ErrorText("cannot write", target_);
+    *error = ErrorText("cannot read the temporary file for", kStdoutShown);
     return false;
   }
   return true;
@@ -114,15 +148,15 @@ bool OutputFile::CopyScratchToStdout(std::string* error) {
 
 bool OutputFile::Commit(std::string* error) {
   if (scratch_.is_open()) return CopyScratchToStdout(error);
-  if (stream_ == stdout) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      *error = ErrorText("cannot write", target_);
-      return false;
-    }
-    return true;
-  }
-  if (version_ == nullptr) return true;  // the library stored the file
-  return CommitVersion(error);
+  if (version_ != nullptr) return CommitVersion(error);
+  if (stream_ != nullptr) return CloseStream(error);  // standard output
+  return true;                                        // the library stored the file
+}
+
+bool FlushStandardOutput(std::string* error) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  *error = ErrorText("cannot write", kStdoutShown);
+  return false;
 }
 
 }  // namespace tools

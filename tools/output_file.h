@@ -23,9 +23,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // For text the tool writes itself: stream() is standard output for "-",
-  // else the new version of path. False, with *error set, when it cannot
-  // be opened.
+  // For text the tool writes itself: stream() leads to standard output for
+  // "-", else to the new version of path. False, with *error set, when it
+  // cannot be opened.
   bool OpenStream(const std::string& path, std::string* error);
   // For a file the library writes: library_path() is path itself, which
   // the library replaces whole; for "-" it names an unnamed file in the
@@ -38,24 +38,38 @@ class OutputFile {
   const std::string& library_path() const { return library_path_; }
 
   // Finishes the output: puts the new version in its place, or flushes or
-  // copies to standard output. False, with *error set, when a byte could
-  // not be written; the target then keeps its former content (unless it is
-  // written in place).
+  // copies to standard output. False, with *error set to "cannot write
+  // TARGET: REASON", when a byte could not be written; the target then
+  // keeps its former content (unless it is written in place).
   bool Commit(std::string* error);
+
+  // The first failed write to stream() so far, "cannot write TARGET:
+  // REASON"; empty while every write succeeded.
+  const std::string& write_failure() const { return write_failure_; }
 
  private:
   bool CopyScratchToStdout(std::string* error);
   bool CommitVersion(std::string* error);
-  // The stream's sink: appends to version_, keeping the first failure.
+  // The stream's sinks: append to version_ or to standard output, keeping
+  // the first failure.
   static ssize_t WriteToVersion(void* self, const char* bytes, size_t size);
+  static ssize_t WriteToStdout(void* self, const char* bytes, size_t size);
+  // Closes stream_, handing its buffered bytes to the sink. False, with
+  // *error set, when a write failed.
+  bool CloseStream(std::string* error);
 
   std::string target_;
   std::string library_path_;
   bbk_output_t* version_ = nullptr;  // the new version of target_, for OpenStream
-  bbk_error_t write_error_{};        // the first failed write to version_
+  std::string write_failure_;        // the first failed write to stream_
   UniqueFd scratch_;                 // what the library writes for "-"
   FILE* stream_ = nullptr;
 };
+
+// Flushes what the tool printed to standard output through stdio. False,
+// with *error set to "cannot write standard output: REASON", when a byte
+// of it could not be written.
+bool FlushStandardOutput(std::string* error);
 
 }  // namespace tools
 }  // namespace bbkconv

@@ -10,7 +10,9 @@
 
 #include "bbkconv/bbk.h"
 #include "commands.h"
+#include "day_file.h"
 #include "input_file.h"
+#include "output_file.h"
 #include "record_sense_checks.h"
 #include "validate_findings.h"
 #include "validate_output.h"
@@ -67,6 +69,11 @@ int Worse(int a, int b) {
 
 // One file's findings, or false with *error set.
 bool Validate(const InputFile& input, FileFindings* found, std::string* error) {
+  std::string reason;
+  if (!CheckReadable(input.path(), &reason)) {
+    *error = input.name() + ": " + reason;
+    return false;
+  }
   if (!AddLibraryProblems(input.path(), found, error)) return false;
   return AddRecordWarnings(input.path(), BBK_VALIDATE_DEFAULT_MAX_PROBLEMS, found, error);
 }
@@ -87,7 +94,11 @@ int RunValidate(const ValidateOptions& o) {
     std::fputs(shown.c_str(), stdout);
     code = Worse(code, FileExitCode(found));
   }
-  if (std::fflush(stdout) != 0) code = kExitFailure;
+  std::string failure;
+  if (!FlushStandardOutput(&failure)) {
+    Complain(failure);
+    code = kExitFailure;
+  }
   return code;
 }
 

@@ -311,6 +311,7 @@ TEST_F(CApiTest, ReportsFailuresWithReasons) {
   };
   const Case cases[] = {
       {"missing file", Scratch("missing.bbk"), nullptr, BBK_EIO, -1, "missing.bbk"},
+      {"directory", Scratch(""), nullptr, BBK_EIO, -1, "Is a directory"},
       {"truncated", "", &truncated, BBK_EFORMAT, -1, "truncated"},
       {"no header end", "", &no_nul, BBK_EFORMAT, -1, "no NUL byte"},
       {"header not JSON", "", &not_json, BBK_EFORMAT, -1, "not a black-box file"},

@@ -393,6 +393,8 @@ TEST_F(ValidateTest, FailuresToRunAreErrors) {
        [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, nullptr, e); }},
       {"missing file", BBK_EIO,
        [&](bbk_error_t* e) { return bbk_validate_file(missing.c_str(), nullptr, &out, e); }},
+      {"directory", BBK_EIO,
+       [&](bbk_error_t* e) { return bbk_validate_file(dir_->path().c_str(), nullptr, &out, e); }},
       {"NULL bytes", BBK_EINVAL,
        [&](bbk_error_t* e) { return bbk_validate_image(nullptr, 1, nullptr, &out, e); }},
       {"options size", BBK_EINVAL,
