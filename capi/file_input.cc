@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <limits>
+#include <string>
 
 namespace bbkconv {
 
@@ -24,6 +26,18 @@ CStatus ReadInput(const char* path, File* input, int64_t length, std::vector<uin
     return SystemError("cannot read", path, errno);
   }
   return CStatus::Ok();
+}
+
+CStatus ReadFileImage(const char* path, std::vector<uint8_t>* bytes) {
+  File input;
+  int64_t length = 0;
+  CStatus status = OpenInput(path, &input, &length);
+  if (status.code != BBK_OK) return status;
+  if (length <= 0 || length > std::numeric_limits<int32_t>::max()) {
+    return CStatus::Error(BBK_EFORMAT, std::string(path) + " holds " + std::to_string(length) +
+                                           " bytes, no black-box file's size");
+  }
+  return ReadInput(path, &input, length, bytes);
 }
 
 }  // namespace bbkconv

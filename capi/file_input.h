@@ -19,6 +19,11 @@ CStatus OpenInput(const char* path, File* input, int64_t* length);
 // BBK_EIO when they cannot all be read. REQUIRES: 0 <= length.
 CStatus ReadInput(const char* path, File* input, int64_t length, std::vector<uint8_t>* bytes);
 
+// Reads the file at path whole into *bytes: BBK_EIO as above, BBK_EFORMAT
+// when it is empty or larger than the container's signed 32-bit positions
+// reach.
+CStatus ReadFileImage(const char* path, std::vector<uint8_t>* bytes);
+
 }  // namespace bbkconv
 
 #endif  // BBKCONV_CAPI_FILE_INPUT_H_

@@ -23,18 +23,6 @@ constexpr size_t kMaxImageSize = static_cast<size_t>(std::numeric_limits<int32_t
 bool IsImageSize(size_t size) { return size > 0 && size <= kMaxImageSize; }
 bool IsImageMode(int mode) { return mode == BBK_IMAGE_BORROW || mode == BBK_IMAGE_COPY; }
 
-CStatus ReadWhole(const char* path, std::vector<uint8_t>* bytes) {
-  File input;
-  int64_t length = 0;
-  CStatus status = OpenInput(path, &input, &length);
-  if (status.code != BBK_OK) return status;
-  if (!IsImageSize(static_cast<size_t>(length))) {
-    return CStatus::Error(BBK_EFORMAT, std::string(path) + " holds " + std::to_string(length) +
-                                           " bytes, no black-box file's size");
-  }
-  return ReadInput(path, &input, length, bytes);
-}
-
 // The container keeps its own copy of the bytes, so a borrowed image is
 // copied too; the host's promise only allows reading it in place.
 CStatus Parse(const uint8_t* bytes, size_t size, std::unique_ptr<bbk_file_t>* out) {
@@ -62,7 +50,7 @@ extern "C" BBK_API int bbk_file_open(const char* path, bbk_file_t** out, bbk_err
   if (out == nullptr) return bbkconv::ReportNull("out", error);
   return bbkconv::RunAtBoundary(error, [&] {
     std::vector<uint8_t> bytes;
-    CStatus status = bbkconv::ReadWhole(path, &bytes);
+    CStatus status = bbkconv::ReadFileImage(path, &bytes);
     if (status.code != BBK_OK) return status;
     std::unique_ptr<bbk_file_t> handle;
     status = bbkconv::Parse(bytes.data(), bytes.size(), &handle);

@@ -43,19 +43,6 @@ CStatus TakeSalvageOptions(const bbk_salvage_options_t* options, int* level) {
   return CStatus::Ok();
 }
 
-CStatus ReadWholeInput(const char* path, std::vector<uint8_t>* bytes) {
-  File input;
-  int64_t length = 0;
-  CStatus status = OpenInput(path, &input, &length);
-  if (status.code != BBK_OK) return status;
-  // The container indexes a file with signed 32-bit positions.
-  if (length <= 0 || length > std::numeric_limits<int32_t>::max()) {
-    return CStatus::Error(BBK_EFORMAT, std::string(path) + " holds " + std::to_string(length) +
-                                           " bytes, no black-box file's size");
-  }
-  return ReadInput(path, &input, length, bytes);
-}
-
 // The families each stream kind carries; none for a kind readers ignore.
 std::vector<int> FamiliesOf(StreamKind kind) {
   switch (kind) {
@@ -157,7 +144,7 @@ CStatus WriteImage(const char* path, const std::vector<uint8_t>& image) {
 
 CStatus Salvage(const char* input, const char* output, int level, bbk_salvage_summary_t* summary) {
   std::vector<uint8_t> bytes;
-  CStatus status = ReadWholeInput(input, &bytes);
+  CStatus status = ReadFileImage(input, &bytes);
   if (status.code != BBK_OK) return status;
   SalvageHeader header;
   status = ReadSalvageHeader(bytes.data(), bytes.size(), input, &header);
