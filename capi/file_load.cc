@@ -1,13 +1,10 @@
 #include "capi/file_load.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "capi/file_input.h"
-#include "platform/file.h"
 
 namespace bbkconv {
 

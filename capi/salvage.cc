@@ -2,7 +2,6 @@
 // a new, valid file, and counted through the cursors that read it.
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
