@@ -2,6 +2,7 @@
 // library's merge export and written as one file.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,16 @@ std::string MergeFailure(int32_t result) {
   }
 }
 
+// The merge orders records by local calendar time, one mktime a record.
+// With TZ unset, glibc reads the status of /etc/localtime on every call (a
+// million system calls a day of records); naming that same zone in TZ lets
+// it load the zone once.
+void LoadLocalZoneOnce() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+}
+
 int RunMerge(const MergeOptions& o) {
+  LoadLocalZoneOnce();
   DayFile base;
   std::string error;
   if (!LoadDirectory(o.files.front(), o.files.front(), &base, &error)) {
