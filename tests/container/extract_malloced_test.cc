@@ -87,7 +87,7 @@ TEST(ExtractMallocedTest, FailsAsTheArrayFormDoes) {
   const std::vector<uint8_t> member = GzipMember(Pattern(kPayloadSize, 9));
   const std::vector<uint8_t> images[] = {
       FileOf(5, Pattern(kPayloadSize, 3)),  // no gzip member
-      FileOf(5, member, -1),  // no size a document can have
+      FileOf(5, member, -1),                // no size a document can have
   };
   for (const std::vector<uint8_t>& image : images) {
     bool nul_follows = false;
