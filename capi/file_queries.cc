@@ -8,7 +8,6 @@
 #include "bbkconv/bbk.h"
 #include "capi/error.h"
 #include "capi/file_handle.h"
-#include "capi/host_memory.h"
 #include "container/file_format.h"
 
 namespace bbkconv {
@@ -52,9 +51,11 @@ void FillStreamInfo(const BlackBoxFile& file, int32_t index, bbk_stream_info_t* 
 
 CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes, size_t* out_size) {
   if (!IsStreamIndex(file, index)) return NoSuchStream(file, index);
-  std::unique_ptr<uint8_t[]> decoded;
+  // Decoded straight into memory the host frees with bbk_free: a day's
+  // stream is never copied.
+  MallocedBytes decoded;
   int32_t length = 0;
-  if (!file.ExtractStream(index, &decoded, &length)) {
+  if (!file.ExtractStreamMalloced(index, &decoded, &length)) {
     const StreamEntry& entry = file.directory().entry(index);
     return CStatus::Error(
         BBK_ECORRUPT,
@@ -63,9 +64,7 @@ CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
             ") cannot be decoded to its declared " + std::to_string(entry.decoded_size) + " bytes",
         index, entry.offset);
   }
-  uint8_t* host = CopyToHostBuffer(decoded.get(), static_cast<size_t>(length));
-  if (host == nullptr) return CStatus::Error(BBK_ENOMEM, "out of memory for the stream's bytes");
-  *out_bytes = host;
+  *out_bytes = decoded.release();
   *out_size = static_cast<size_t>(length);
   return CStatus::Ok();
 }

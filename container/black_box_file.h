@@ -22,6 +22,12 @@ namespace bbkconv {
 struct HeaderLayout;
 struct StreamPiece;
 
+// Bytes from std::malloc, released with std::free: a buffer a host may take.
+struct FreeBytes {
+  void operator()(uint8_t* bytes) const;
+};
+using MallocedBytes = std::unique_ptr<uint8_t, FreeBytes>;
+
 class BlackBoxFile {
  public:
   BlackBoxFile() = default;
@@ -117,6 +123,10 @@ class BlackBoxFile {
   // allocated, and "GZipExtract failed!" when the member cannot be decoded.
   // The index is one of directory().
   bool ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out, int32_t* length) const;
+  // As ExtractStream, into a buffer from std::malloc with one NUL more after
+  // the buffer ExtractStream fills, so that a NUL always follows the *length
+  // bytes; for handing the decoded bytes to a host without a copy.
+  bool ExtractStreamMalloced(int32_t index, MallocedBytes* out, int32_t* length) const;
   // 2 for a version 1.0.2 file, else 0: the status decoders' form selector.
   int32_t FormatSelector() const;
   // As LoadFile, without closing what the object holds first (the input is
@@ -155,6 +165,9 @@ class BlackBoxFile {
   void KeepOwnHeaderTexts() { TakeDeviceFields(header_); }
 
  private:
+  // The body of both ExtractStream forms; Bytes is the owner they fill.
+  template <typename Bytes>
+  bool ExtractInto(int32_t index, Bytes* out, int32_t* length) const;
   // Adds the header keys shared by every version: texts, "st"/"et", "io".
   void AddCommonHeaderKeys(Json::Value* header) const;
   // True when the directory names only bytes of the buffer, from each

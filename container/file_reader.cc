@@ -1,6 +1,7 @@
 // The reading side of BlackBoxFile. Every byte of a file comes from a
 // recorder, a card or a network, so every position and size the header
 // names is checked against the buffer before a byte is read through it.
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -34,6 +35,20 @@ constexpr int32_t kFormatSelectorOther = 0;
 
 // A buffer the parse operations index with signed 32-bit positions.
 constexpr int64_t kMaxFileLength = std::numeric_limits<int32_t>::max();
+
+// The buffers ExtractInto decodes into, of size bytes, zeroed or not; null
+// when they cannot be allocated. The malloc form has one NUL byte more.
+uint8_t* Allocate(size_t size, bool zeroed, std::unique_ptr<uint8_t[]>* out) {
+  out->reset(zeroed ? new (std::nothrow) uint8_t[size]() : new (std::nothrow) uint8_t[size]);
+  return out->get();
+}
+
+uint8_t* Allocate(size_t size, bool zeroed, MallocedBytes* out) {
+  auto* bytes = static_cast<uint8_t*>(zeroed ? std::calloc(size + 1, 1) : std::malloc(size + 1));
+  if (bytes != nullptr) bytes[size] = 0;
+  out->reset(bytes);
+  return bytes;
+}
 
 bool IsUsableInput(const uint8_t* bytes, int32_t length) { return bytes != nullptr && length > 0; }
 
@@ -209,8 +224,8 @@ int32_t BlackBoxFile::FindStream(StreamKind stream_kind, const std::string& bwc_
   return -1;
 }
 
-bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
-                                 int32_t* length) const {
+template <typename Bytes>
+bool BlackBoxFile::ExtractInto(int32_t index, Bytes* out, int32_t* length) const {
   if (!directory_.Holds(index) || buffer_.empty()) return false;
   const StreamEntry& entry = directory_.entry(index);
   if (entry.offset == 0 || entry.stored_size == 0 || !IsKnownStorage(ziptype)) return false;
@@ -223,8 +238,8 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
   if (IsRawStorage(ziptype)) {
     const int32_t added_nul = ziptype == kStorageRawWithNul ? 1 : 0;
     const int32_t total = stored_length + added_nul;
-    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[total]());
-    if (bytes == nullptr) return false;
+    Bytes bytes;
+    if (Allocate(static_cast<size_t>(total), true, &bytes) == nullptr) return false;
     std::memcpy(bytes.get(), stored, static_cast<size_t>(stored_length));
     *out = std::move(bytes);
     *length = total;
@@ -241,11 +256,9 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
     member_length = count;
   }
   const int32_t decoded_size = entry.decoded_size;
-  std::unique_ptr<uint8_t[]> bytes;
-  if (IsAcceptedDecodedSize(decoded_size)) {
-    bytes.reset(new (std::nothrow) uint8_t[static_cast<size_t>(decoded_size) + 1]);
-  }
-  if (bytes == nullptr) {
+  Bytes bytes;
+  if (!IsAcceptedDecodedSize(decoded_size) ||
+      Allocate(static_cast<size_t>(decoded_size) + 1, false, &bytes) == nullptr) {
     LogLine(kMemoryAllowFailed);
     return false;
   }
@@ -262,6 +275,17 @@ bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
   *length = static_cast<int32_t>(capacity);
   return true;
 }
+
+bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
+                                 int32_t* length) const {
+  return ExtractInto(index, out, length);
+}
+
+bool BlackBoxFile::ExtractStreamMalloced(int32_t index, MallocedBytes* out, int32_t* length) const {
+  return ExtractInto(index, out, length);
+}
+
+void FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
 
 int32_t BlackBoxFile::FormatSelector() const {
   return format_version().HasStatusForm102() ? kFormatSelector102 : kFormatSelectorOther;

@@ -90,7 +90,16 @@ bool Skip(const MergeOptions& o, const InputProblem& problem) {
   return true;
 }
 
+// The merge orders records by local calendar time, one mktime a record.
+// With TZ unset, glibc reads the status of /etc/localtime on every call (a
+// million system calls a day of records); naming that same zone in TZ lets
+// it load the zone once.
+void LoadLocalZoneOnce() {
+  if (std::getenv("TZ") == nullptr) setenv("TZ", ":/etc/localtime", 0);
+}
+
 int RunMerge(const MergeOptions& o) {
+  LoadLocalZoneOnce();
   std::vector<std::string> inputs;
   const std::vector<InputProblem> unreadable = UnreadableInputs(o.files);
   size_t next = 0;
