@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "bench/day_generator.h"
 #include "bench/dependency_floor.h"
 #include "bench/measurement.h"
@@ -404,14 +405,8 @@ int main(int argc, char** argv) {
   using namespace bbkconv_bench;
   const Options options = ParseOptions(argc, argv);
   SetDebugOutputHandler(&IgnoreLogLine);
-  std::string dir = options.keep;
-  if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "day_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot create a scratch directory");
-    dir = pattern;
-  } else {
-    std::filesystem::create_directories(dir);
-  }
+  const std::string dir = BenchDirectory(options.keep, "day_bench");
+  if (dir.empty()) Fail("cannot create a scratch directory");
   const double pause_ms = MeanPauseMs(200);
   for (int day_count : options.days) BenchFullWriterDays(options, dir, day_count);
   BenchStatusWriter(options, dir);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "bench/day_generator.h"
 
 #ifndef BBKCONV_BENCH_TOOL
@@ -246,14 +247,8 @@ int main(int argc, char** argv) {
   using namespace bbkconv_bench;
   const Options options = ParseOptions(argc, argv);
   SetDebugOutputHandler(&IgnoreLogLine);
-  std::string dir = options.keep;
-  if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tool_bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail("cannot create a scratch directory");
-    dir = pattern;
-  } else {
-    std::filesystem::create_directories(dir);
-  }
+  const std::string dir = BenchDirectory(options.keep, "tool_bench");
+  if (dir.empty()) Fail("cannot create a scratch directory");
   std::map<int, DayFiles> files;
   for (int days : kDayCounts) files[days] = MakeDayFiles(options, dir, days);
 
