@@ -2,12 +2,12 @@
 #include <bson/bson.h>
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "commands.h"
 #include "day_reader.h"
+#include "extended_json.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "stream_document.h"
@@ -29,10 +29,6 @@ struct DumpOptions {
   bool ndjson = false;
 };
 
-struct BsonText {
-  void operator()(char* text) const { bson_free(text); }
-};
-
 // The stream chosen by kind and camera id; the first stream when neither is
 // given.
 int32_t ChooseStream(const DayFile& file, const DumpOptions& o) {
@@ -42,47 +38,6 @@ int32_t ChooseStream(const DayFile& file, const DumpOptions& o) {
     return i;
   }
   return -1;
-}
-
-// Writes doc as one line of JSON text; false when it cannot be rendered.
-bool PutJson(const bson_t* doc, bool canonical, FILE* out) {
-  size_t length = 0;
-  std::unique_ptr<char, BsonText> text(canonical ? bson_as_canonical_extended_json(doc, &length)
-                                                 : bson_as_relaxed_extended_json(doc, &length));
-  if (text == nullptr) return false;
-  std::fwrite(text.get(), 1, length, out);
-  std::fputc('\n', out);
-  return true;
-}
-
-// One line per element of the record array, written as it is read.
-bool PutRecordLines(const bson_t* stream, const char* array, bool canonical, FILE* out,
-                    std::string* error) {
-  bson_iter_t iter;
-  bson_iter_t items;
-  if (!bson_iter_init_find(&iter, stream, array) || !BSON_ITER_HOLDS_ARRAY(&iter) ||
-      !bson_iter_recurse(&iter, &items)) {
-    *error = std::string("the stream has no \"") + array + "\" array";
-    return false;
-  }
-  size_t index = 0;
-  while (bson_iter_next(&items)) {
-    uint32_t length = 0;
-    const uint8_t* data = nullptr;
-    bson_t item;
-    if (!BSON_ITER_HOLDS_DOCUMENT(&items)) {
-      *error = std::string("element ") + std::to_string(index) + " of \"" + array +
-               "\" is not a document";
-      return false;
-    }
-    bson_iter_document(&items, &length, &data);
-    if (!bson_init_static(&item, data, length) || !PutJson(&item, canonical, out)) {
-      *error = "element " + std::to_string(index) + " holds text that is not UTF-8";
-      return false;
-    }
-    ++index;
-  }
-  return true;
 }
 
 int RunDump(const DumpOptions& o) {
@@ -110,14 +65,11 @@ int RunDump(const DumpOptions& o) {
     Complain(error);
     return kExitFailure;
   }
-  bool written = true;
-  if (o.ndjson) {
-    written = PutRecordLines(stream.document(), RecordArrayName(file.stream(index).kind),
-                             o.canonical, output.stream(), &error);
-  } else if (!PutJson(stream.document(), o.canonical, output.stream())) {
-    written = false;
-    error = "the stream holds text that is not UTF-8";
-  }
+  const char* array = RecordArrayName(file.stream(index).kind);
+  const JsonMode mode = o.canonical ? JsonMode::kCanonical : JsonMode::kRelaxed;
+  const bool written =
+      o.ndjson ? PutRecordLines(stream.document(), array, mode, output.stream(), &error)
+               : PutDocumentStreamed(stream.document(), array, mode, output.stream(), &error);
   if (!written) {
     Complain(input.name() + ": " + error);
     return kExitFailure;

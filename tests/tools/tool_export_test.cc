@@ -158,7 +158,8 @@ TEST_F(ToolExportTest, TextThatIsNotUtf8StaysReadable) {
   // JSON text of the stream documents cannot hold such bytes.
   const ToolResult dump = Run({"dump", Path("t.bbk")});
   EXPECT_EQ(dump.exit_code, 1);
-  EXPECT_EQ(dump.err, "bbkconv: " + Path("t.bbk") + ": the stream holds text that is not UTF-8\n");
+  EXPECT_EQ(dump.err,
+            "bbkconv: " + Path("t.bbk") + ": element 0 of \"bson\" holds text that is not UTF-8\n");
   if (FindOnPath("ogrinfo").empty()) return;
   const std::string file = Path("t.geojson");
   WriteFileBytes(file, std::vector<uint8_t>(geojson.out.begin(), geojson.out.end()));

@@ -1,5 +1,7 @@
 // The bbkconv tool run as a child process: info, dump, validate, write and
 // merge on files of every family, the exit codes, and damaged files.
+#include <bbkconv/bbk.h>
+#include <bson/bson.h>
 #include <gtest/gtest.h>
 #include <json/reader.h>
 #include <json/value.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -146,6 +149,59 @@ TEST_F(ToolTest, DumpWritesTheStreamAndOneLinePerRecord) {
   const ToolResult canonical = Run({"dump", "--canonical", "--ndjson", file});
   ASSERT_EQ(canonical.exit_code, 0) << canonical.err;
   EXPECT_EQ(Parse(Lines(canonical.out)[0])["speed"]["$numberInt"].asString(), "36");
+}
+
+// dump writes a stream as it renders it; the text is libbson's rendering of
+// the whole stream document, byte for byte.
+TEST_F(ToolTest, DumpTextIsTheWholeDocumentsRendering) {
+  struct Case {
+    std::string (*write)(const std::string&);
+    int32_t kind;
+    std::string camera;
+  };
+  const std::vector<Case> cases = {{&WriteStatusFile, 1, ""},
+                                   {&WritePlainFile, 0, ""},
+                                   {&WritePeopleFile, 2, ""},
+                                   {&WriteFullFile, 1, ""},
+                                   {&WriteCameraFile, 3, kCameraId}};
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    const std::string file = c.write(Path("d" + std::to_string(k) + ".bbk"));
+    bbk_file_t* opened = nullptr;
+    ASSERT_EQ(bbk_file_open(file.c_str(), &opened, nullptr), BBK_OK);
+    bbk_header_t header{};
+    ASSERT_EQ(bbk_file_header(opened, &header, nullptr), BBK_OK);
+    int32_t index = 0;
+    bbk_stream_info_t info{};
+    while (index < header.stream_count &&
+           (bbk_file_stream_info(opened, index, &info, nullptr) != BBK_OK || info.kind != c.kind ||
+            c.camera != info.camera_id)) {
+      ++index;
+    }
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(bbk_file_read_stream(opened, index, &bytes, &size, nullptr), BBK_OK) << file;
+    bbk_file_close(opened);
+    uint32_t length = 0;
+    std::memcpy(&length, bytes, sizeof(length));  // the document's own length
+    bson_t doc;
+    ASSERT_TRUE(length <= size && bson_init_static(&doc, bytes, length)) << file;
+    for (const bool canonical : {false, true}) {
+      size_t text_length = 0;
+      char* text = canonical ? bson_as_canonical_extended_json(&doc, &text_length)
+                             : bson_as_relaxed_extended_json(&doc, &text_length);
+      ASSERT_NE(text, nullptr);
+      const std::string expected = std::string(text, text_length) + "\n";
+      bson_free(text);
+      std::vector<std::string> args = {"dump", file, "--kind", std::to_string(c.kind)};
+      if (!c.camera.empty()) args.insert(args.end(), {"--bwc", c.camera});
+      if (canonical) args.push_back("--canonical");
+      const ToolResult r = Run(args);
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.out, expected) << file << (canonical ? " canonical" : " relaxed");
+    }
+    bbk_free(bytes);
+  }
 }
 
 TEST_F(ToolTest, DumpChoosesTheStreamByKindAndCamera) {
