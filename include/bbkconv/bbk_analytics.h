@@ -1,0 +1,289 @@
+/* The C interface of bbkconv, fleet side: what a vehicle's day was made of.
+ * From the status samples (and the alarms) of a file, the analysis finds the
+ * trips and the stops between them, the idling, the distance driven over
+ * cleaned positions, a summary per calendar day of the vehicle's zone, and
+ * the alarms as named episodes. Everything is deterministic: the same
+ * samples and options give the same results, bit for bit.
+ *
+ * Conventions, threads and growth as in bbk.h: int results (bbk_code_t), a
+ * caller-owned bbk_error_t* last, out pointers written only on success, no
+ * process-wide state. A bbk_analysis_t is read-only once made, so any number
+ * of threads may read one handle at once.
+ *
+ * Times. Sample times are the recorder's calendar times; the analysis keys
+ * them as bbk_time_to_seconds does (seconds since 1970 of the calendar time,
+ * no zone applied) and hands out times in that key ("_key_s" fields). The
+ * options say how the recorder clock relates to UTC and in which zone the
+ * vehicle's days begin; with neither, days begin at the clock's midnight.
+ *
+ * The model.
+ * - Clean-up (on by default): a sample's position takes part in distance and
+ *   in trip and stop positions only when it is a fix (position_valid), is not
+ *   0,0, is not at the same time key as the sample before it (a duplicate
+ *   time: the later sample is dropped whole), and does not imply a speed above
+ *   max_jump_speed_kmh from the last kept position (a jump). While the
+ *   vehicle is not moving the position is frozen: segments shorter than
+ *   min_segment_m add no distance. Every dropped sample is counted by reason.
+ *   A dropped position still counts in durations.
+ * - Distance: great circle (haversine, mean Earth radius 6371008.8 m) between
+ *   consecutive kept positions. The vehicle-bus odometer is a cross-check
+ *   only, given when it is monotonic and its increase is within a sane bound
+ *   of the distance.
+ * - Motion: a sample is moving when its speed is at least
+ *   moving_speed_kmh. A trip starts (at its first moving sample) when motion
+ *   holds for min_trip_duration_s or covers min_trip_distance_m; it ends (at
+ *   its last moving sample) when stillness holds for min_stop_duration_s, at
+ *   once when the ignition is known and turns off, and at its last sample
+ *   before a gap of max_gap_s or more. A trip still open at the end of the
+ *   data is closed at its last sample and flagged truncated. A short flip back
+ *   (motion during a pending stop, stillness during a pending start) resets
+ *   the pending change. A stop lies between two trips (or before the first /
+ *   after the last), placed at its first still sample.
+ * - Ignition: known when the samples carry the ACC or ignition alarm bit
+ *   (alarm bits 1 "acc" and 12 "Ign") at least once; on while either is set.
+ * - Idle: ignition on and not moving for at least min_idle_s; an interval of
+ *   more than max_idle_gap_s between samples does not count. Reported per trip,
+ *   per stop and in total.
+ * - Time accounting per day: driving (inside trips, idle excluded), idle,
+ *   parked (outside trips, idle excluded) and no data (intervals of more than
+ *   max_sample_interval_s between samples, and the parts of the day before
+ *   the first and after the last sample) add up to the day's length.
+ */
+#ifndef BBKCONV_BBK_ANALYTICS_H_
+#define BBKCONV_BBK_ANALYTICS_H_
+
+#include "bbkconv/bbk.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct bbk_analysis_t bbk_analysis_t;
+
+/* The thresholds; BBK_ANALYSIS_OPTIONS_INIT gives the defaults shown. */
+typedef struct bbk_analysis_options_t {
+  size_t struct_size;           /* sizeof(bbk_analysis_options_t) */
+  int32_t clean_positions;      /* 1: the clean-up above (default); 0: every fix kept */
+  double max_jump_speed_kmh;    /* 250 */
+  double min_segment_m;         /* 5: shorter segments while still add nothing */
+  double moving_speed_kmh;      /* 5 */
+  int32_t min_trip_duration_s;  /* 300 */
+  double min_trip_distance_m;   /* 500 */
+  int32_t min_stop_duration_s;  /* 300 */
+  int32_t max_gap_s;            /* 3600: a gap this long ends a trip */
+  int32_t min_idle_s;           /* 60 */
+  int32_t max_idle_gap_s;       /* 300 */
+  int32_t max_sample_interval_s; /* 300: a longer interval is no data */
+  /* The recorder clock's offset from UTC, in seconds east; used to place
+   * the samples in the day zone and in UTC for exports. */
+  int32_t clock_utc_offset_s;   /* 0 */
+  /* The zone whose midnights split days: a name of the system's zone
+   * database ("Europe/Berlin"), or NULL to use day_utc_offset_s. A name is
+   * resolved when the analysis runs; an unknown name is BBK_EINVAL. */
+  const char* day_time_zone;    /* NULL */
+  int32_t day_utc_offset_s;     /* 0, with clock_utc_offset_s 0: the clock's midnight */
+  int32_t reserved_int[7];
+  double reserved_double[4];
+  const void* reserved_pointer[4];
+} bbk_analysis_options_t;
+
+/* clang-format off */
+#define BBK_ANALYSIS_OPTIONS_INIT                                                    \
+  {sizeof(bbk_analysis_options_t), 1, 250.0, 5.0, 5.0, 300, 500.0, 300, 3600, 60,   \
+   300, 300, 0, NULL, 0, {0}, {0}, {NULL}}
+/* clang-format on */
+
+/* Why a sample's position was dropped. */
+typedef enum bbk_drop_reason_t {
+  BBK_DROP_NONE = 0,      /* kept */
+  BBK_DROP_NO_FIX = 1,    /* position_valid is 0 */
+  BBK_DROP_ZERO = 2,      /* 0,0 */
+  BBK_DROP_DUPLICATE = 3, /* the same time key as the sample before: dropped whole */
+  BBK_DROP_JUMP = 4       /* implies a speed above max_jump_speed_kmh */
+} bbk_drop_reason_t;
+
+/* A place and moment: the time key and the nearest kept position (valid 0
+ * when the analysis has no kept position at all). */
+typedef struct bbk_place_t {
+  int64_t time_key_s;
+  double latitude_deg;
+  double longitude_deg;
+  int32_t position_valid;
+  int32_t reserved;
+} bbk_place_t;
+
+typedef struct bbk_trip_t {
+  bbk_place_t start;
+  bbk_place_t end;
+  double distance_m;
+  int64_t duration_s;     /* end - start */
+  int64_t idle_s;         /* idling inside the trip */
+  double max_speed_kmh;
+  double avg_speed_kmh;   /* distance / (duration - idle), 0 when that is 0 */
+  int32_t truncated;      /* 1: still open at the end of the data */
+  int32_t odometer_valid; /* 1: the two odometer fields are set */
+  uint32_t odometer_start; /* as the vehicle bus reports it */
+  uint32_t odometer_end;
+  size_t first_sample;    /* index of the trip's first and last sample in */
+  size_t last_sample;     /*   the analysis's samples (bbk_analysis_point) */
+  int64_t reserved[4];
+} bbk_trip_t;
+
+typedef struct bbk_stop_t {
+  bbk_place_t start;      /* its first still sample */
+  bbk_place_t end;        /* its last sample before the next trip */
+  int64_t duration_s;
+  int64_t ignition_on_s;  /* of it with the ignition on; 0 when unknown */
+  int64_t idle_s;         /* idling (ignition on, at least min_idle_s) */
+  int32_t ignition_known;
+  int32_t reserved_int;
+  size_t first_sample;
+  size_t last_sample;
+  int64_t reserved[4];
+} bbk_stop_t;
+
+/* Samples dropped by the clean-up, by reason. */
+typedef struct bbk_drop_counts_t {
+  int64_t no_fix;
+  int64_t zero;
+  int64_t duplicate;
+  int64_t jump;
+} bbk_drop_counts_t;
+
+/* One calendar day of the day zone. */
+typedef struct bbk_day_summary_t {
+  int32_t year;
+  int32_t month;
+  int32_t day;
+  int32_t length_s;        /* 86400, or 82800 / 90000 on a day the zone shifts */
+  int64_t start_key_s;     /* the day's first second, as a time key */
+  double distance_m;
+  int64_t driving_s;
+  int64_t idle_s;
+  int64_t parked_s;
+  int64_t no_data_s;       /* the four add up to length_s */
+  double max_speed_kmh;
+  double avg_speed_kmh;    /* distance / driving, 0 when driving is 0 */
+  int32_t trip_count;      /* trips that start on the day */
+  int32_t stop_count;      /* stops that start on the day */
+  int64_t records;         /* status samples on the day */
+  bbk_drop_counts_t dropped;
+  int64_t alarm_count;     /* alarm records starting on the day; by type: bbk_analysis_alarm_tally */
+  int32_t temperature_inside_valid;  /* 1 when some sample had one */
+  int32_t temperature_outside_valid;
+  double temperature_inside_min_c, temperature_inside_max_c, temperature_inside_avg_c;
+  double temperature_outside_min_c, temperature_outside_max_c, temperature_outside_avg_c;
+  int32_t odometer_valid;  /* 1: the odometer cross-check below is set */
+  int32_t ignition_known;
+  double odometer_distance_m; /* the odometer's increase over the day */
+  int64_t reserved[8];
+} bbk_day_summary_t;
+
+/* Alarms of one type on one day. name is owned by the analysis. */
+typedef struct bbk_alarm_tally_t {
+  int32_t day_index;       /* index of the bbk_day_summary_t */
+  int32_t type;            /* the recorder's alarm type code */
+  const char* name;        /* its meaning: "ACC", "over speed", the input's name, "type N" */
+  int64_t count;           /* alarm records */
+  int64_t episodes;        /* joined episodes (bbk_alarm_episode_t) */
+  int64_t reserved[2];
+} bbk_alarm_tally_t;
+
+/* Alarm records of one type joined into one episode while they follow each
+ * other: no status sample lies strictly between the end of one and the start
+ * of the next, and they are at most max_sample_interval_s apart. name is
+ * owned by the analysis. */
+typedef struct bbk_alarm_episode_t {
+  int32_t type;
+  int32_t reserved_int;
+  const char* name;
+  bbk_place_t start;
+  bbk_place_t end;
+  int64_t records;         /* alarm records joined */
+  int64_t reserved[2];
+} bbk_alarm_episode_t;
+
+/* One status sample as the analysis saw it, for drawing and exports. */
+typedef struct bbk_analysis_point_t {
+  int64_t time_key_s;
+  double latitude_deg;     /* as recorded (valid when drop_reason is NONE) */
+  double longitude_deg;
+  double speed_kmh;
+  double course_deg;
+  double distance_m;       /* cumulative kept distance up to this sample */
+  double temperature_inside_c;
+  double temperature_outside_c;
+  int32_t drop_reason;     /* a bbk_drop_reason_t */
+  int32_t moving;          /* speed >= moving_speed_kmh */
+  int32_t ignition;        /* 1 on, 0 off, -1 unknown */
+  int32_t trip_index;      /* the trip it lies in, or -1 */
+  int32_t stop_index;      /* the stop it lies in, or -1 */
+  uint8_t temperature_inside_valid;
+  uint8_t temperature_outside_valid;
+  uint8_t reserved_flags[2];
+  int64_t reserved[2];
+} bbk_analysis_point_t;
+
+/* Analyses the status samples and alarms of file (its status stream and
+ * the alarms of it, read as bbk_cursor_open reads them). options may be NULL
+ * (the defaults). *out is a new analysis owned by the caller, released with
+ * bbk_analysis_free; the file may be closed at once. Errors: BBK_EINVAL (NULL
+ * file or out, struct_size too small, a threshold out of range, an unknown
+ * zone name), the errors of bbk_cursor_open and its next functions, BBK_ENOMEM.
+ * Any thread. */
+BBK_API int bbk_analyze_file(const bbk_file_t* file, const bbk_analysis_options_t* options,
+                             bbk_analysis_t** out, bbk_error_t* error);
+
+/* The same over the host's samples (in time order as a file holds them) and
+ * alarms (alarms may be NULL with alarm_count 0). Input names for the alarm
+ * names come from the samples' input_names. The arrays are not kept. Errors:
+ * BBK_EINVAL (NULL samples with a count, NULL out, bad options), BBK_ENOMEM.
+ * Any thread. */
+BBK_API int bbk_analyze_samples(const bbk_status_t* samples, size_t sample_count,
+                                const bbk_alarm_t* alarms, size_t alarm_count,
+                                const bbk_analysis_options_t* options, bbk_analysis_t** out,
+                                bbk_error_t* error);
+
+/* Releases an analysis; NULL is allowed. REQUIRES: no other thread uses it. */
+BBK_API void bbk_analysis_free(bbk_analysis_t* analysis);
+
+/* Counts; 0 for a NULL analysis. Any thread. */
+BBK_API size_t bbk_analysis_trip_count(const bbk_analysis_t* analysis);
+BBK_API size_t bbk_analysis_stop_count(const bbk_analysis_t* analysis);
+BBK_API size_t bbk_analysis_day_count(const bbk_analysis_t* analysis);
+BBK_API size_t bbk_analysis_alarm_tally_count(const bbk_analysis_t* analysis);
+BBK_API size_t bbk_analysis_alarm_episode_count(const bbk_analysis_t* analysis);
+BBK_API size_t bbk_analysis_point_count(const bbk_analysis_t* analysis);
+
+/* Item index, in time order (tallies by day, then type), into *out.
+ * Errors: BBK_EINVAL (NULL analysis or out, index out of range). Any
+ * thread. */
+BBK_API int bbk_analysis_trip(const bbk_analysis_t* analysis, size_t index, bbk_trip_t* out,
+                              bbk_error_t* error);
+BBK_API int bbk_analysis_stop(const bbk_analysis_t* analysis, size_t index, bbk_stop_t* out,
+                              bbk_error_t* error);
+BBK_API int bbk_analysis_day(const bbk_analysis_t* analysis, size_t index,
+                             bbk_day_summary_t* out, bbk_error_t* error);
+BBK_API int bbk_analysis_alarm_tally(const bbk_analysis_t* analysis, size_t index,
+                                     bbk_alarm_tally_t* out, bbk_error_t* error);
+BBK_API int bbk_analysis_alarm_episode(const bbk_analysis_t* analysis, size_t index,
+                                       bbk_alarm_episode_t* out, bbk_error_t* error);
+BBK_API int bbk_analysis_point(const bbk_analysis_t* analysis, size_t index,
+                               bbk_analysis_point_t* out, bbk_error_t* error);
+
+/* The meaning of alarm type code type: "ACC" (17), "over speed" (15),
+ * "under speed" (14), "ignition" (1000), "input N" (5 to 13: inputs 1 to 9),
+ * otherwise "type N". Written NUL-terminated into name (size bytes, cut to
+ * fit); returns the length of the whole text. The input's own name, when a
+ * file gives one, is in the analysis's tallies and episodes. Any thread. */
+BBK_API size_t bbk_alarm_type_name(int32_t type, char* name, size_t size);
+
+/* The UTC time (seconds since 1970) of a time key, under the options'
+ * clock_utc_offset_s: key - offset. */
+BBK_API int64_t bbk_analysis_utc_seconds(const bbk_analysis_t* analysis, int64_t time_key_s);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* BBKCONV_BBK_ANALYTICS_H_ */
