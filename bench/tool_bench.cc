@@ -67,9 +67,15 @@ double NowS() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// Exit code of validate when it found warnings only: the generated days of
+// 2 and 4 days hold records outside the header's day.
+constexpr int kExitWarningsOnly = 4;
+
 // Runs argv with standard output to stdout_path (or /dev/null) and
-// standard error to /dev/null; exits the benchmark when it fails.
-Run RunCommand(const std::vector<std::string>& argv, const std::string& stdout_path) {
+// standard error to /dev/null; exits the benchmark when it fails (exits
+// other than 0, and kExitWarningsOnly unless warnings_ok).
+Run RunCommand(const std::vector<std::string>& argv, const std::string& stdout_path,
+               bool warnings_ok = false) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -91,7 +97,10 @@ Run RunCommand(const std::vector<std::string>& argv, const std::string& stdout_p
   if (wait4(pid, &status, 0, &usage) != pid) Fail("cannot wait for " + argv[0]);
   Run run;
   run.wall_s = NowS() - start;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const bool accepted =
+      WIFEXITED(status) &&
+      (WEXITSTATUS(status) == 0 || (warnings_ok && WEXITSTATUS(status) == kExitWarningsOnly));
+  if (!accepted) {
     std::string line;
     for (const std::string& a : argv) line += " " + a;
     Fail("the command failed:" + line);
@@ -160,7 +169,8 @@ struct Command {
   // The arguments after the tool's path, for the files of one size; output
   // files go to out.
   std::vector<std::string> (*args)(const DayFiles& files, const std::string& out);
-  bool to_stdout;  // the command writes its result to standard output
+  bool to_stdout;            // the command writes its result to standard output
+  bool warnings_ok = false;  // exit kExitWarningsOnly is a success
 };
 
 std::vector<Command> Commands() {
@@ -184,7 +194,7 @@ std::vector<Command> Commands() {
        [](const DayFiles& f, const std::string&) {
          return std::vector<std::string>{"validate", f.day};
        },
-       true},
+       true, true},
       {"export --format csv",
        [](const DayFiles& f, const std::string& out) {
          return std::vector<std::string>{"export", f.day, "--format", "csv", "-o", out};
@@ -267,7 +277,7 @@ int main(int argc, char** argv) {
         const std::string stdout_path = command.to_stdout ? dir + "/stdout" : "";
         std::vector<std::string> argv = command.args(files[days], out);
         argv.insert(argv.begin(), options.tool);
-        const Run run = RunCommand(argv, stdout_path);
+        const Run run = RunCommand(argv, stdout_path, command.warnings_ok);
         if (round >= 0) runs[days].push_back(run);
       }
     }
