@@ -28,7 +28,9 @@
  *   in trip and stop positions only when it is a fix (position_valid, with
  *   finite coordinates within +-90 and +-180 degrees), is not 0,0, and does
  *   not imply a speed above max_jump_speed_kmh from the last kept position (a
- *   jump). While the vehicle is not moving the position is frozen: segments
+ *   jump; the third jump in a row, each within that speed of the one before,
+ *   is kept instead: the last kept position was the outlier, and the leap
+ *   adds no distance). While the vehicle is not moving the position is frozen: segments
  *   shorter than min_segment_m add no distance, and the next segment is
  *   measured from the frozen position. Every dropped sample is counted by
  *   reason. A dropped position still counts in durations. With
