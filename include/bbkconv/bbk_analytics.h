@@ -30,9 +30,9 @@
  *   not imply a speed above max_jump_speed_kmh from the last kept position (a
  *   jump; the third jump in a row, each within that speed of the one before,
  *   is kept instead: the last kept position was the outlier, and the leap
- *   adds no distance). While the vehicle is not moving the position is frozen: segments
- *   shorter than min_segment_m add no distance, and the next segment is
- *   measured from the frozen position. Every dropped sample is counted by
+ *   adds no distance). While the vehicle is not moving the position is
+ *   frozen: segments shorter than min_segment_m add no distance, and the next
+ *   segment is measured from the frozen position. Every dropped sample is counted by
  *   reason. A dropped position still counts in durations. With
  *   clean_positions 0, 0,0 and jumps are kept and nothing is frozen.
  * - Distance: great circle (haversine, mean Earth radius 6371008.8 m) between
@@ -70,8 +70,9 @@
  *   and the run of such intervals it belongs to lasts min_idle_s or more.
  *   Reported per trip, per stop and per day.
  * - Days: the calendar days of the day zone. A day is listed when a sample
- *   or an alarm's start lies in it or an interval with data reaches it; days
- *   lying wholly inside a stretch without data are left out. Its time:
+ *   or an alarm's start lies in it, or an interval with data (or inside a
+ *   trip) reaches it; days lying wholly inside a stretch without data are
+ *   left out. Its time:
  *   driving (inside trips, idle excluded), idle, parked (outside trips, idle
  *   excluded) and no data (intervals of more than max_sample_interval_s
  *   between samples, and the parts of the day before the first and after the
