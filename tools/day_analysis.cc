@@ -19,7 +19,7 @@ bbk_time_t ToTime(const SYSTEMTIME& t) {
   return time;
 }
 
-bbk_status_t ToSample(const StatusRecord& r) {
+bbk_status_t ToSample(const StatusRecord& r, const bbk_header_t& header) {
   bbk_status_t s{};
   s.time = ToTime(r.time);
   s.position_valid = r.gpsValid != 0;
@@ -35,6 +35,12 @@ bbk_status_t ToSample(const StatusRecord& r) {
   if (s.temperature_outside_valid) s.temperature_outside_c = r.tempOut;
   static_assert(sizeof(s.input_names) == sizeof(r.inputNames));
   std::memcpy(s.input_names, r.inputNames, sizeof(s.input_names));
+  for (size_t i = 0; i < sizeof(s.input_names) / sizeof(s.input_names[0]); ++i) {
+    char* name = s.input_names[i];
+    if (name[0] != '\0' || header.input_names[i] == nullptr) continue;
+    std::strncpy(name, header.input_names[i], sizeof(s.input_names[i]) - 1);
+    name[sizeof(s.input_names[i]) - 1] = '\0';
+  }
   s.alarm_bits = r.alarmBits;
   return s;
 }
@@ -55,11 +61,11 @@ bbk_alarm_t ToAlarm(const AlarmRecord& a) {
 
 }  // namespace
 
-bool AnalyzeDay(const DayRecords& day, int32_t clock_utc_offset_s, Analysis* out,
-                std::string* error) {
+bool AnalyzeDay(const DayRecords& day, const bbk_header_t& header, int32_t clock_utc_offset_s,
+                Analysis* out, std::string* error) {
   std::vector<bbk_status_t> samples;
   samples.reserve(day.status.size());
-  for (const StatusRecord& r : day.status) samples.push_back(ToSample(r));
+  for (const StatusRecord& r : day.status) samples.push_back(ToSample(r, header));
   std::vector<bbk_alarm_t> alarms;
   alarms.reserve(day.alarms.size());
   for (const AlarmRecord& a : day.alarms) alarms.push_back(ToAlarm(a));

@@ -68,12 +68,12 @@ struct ExportOptions {
 };
 
 // The track formats' document of the day, laid out in o.format.
-bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const std::string& name,
-                      int32_t offset, FILE* out, std::string* error) {
+bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_header_t& header,
+                      const std::string& name, int32_t offset, FILE* out, std::string* error) {
   Analysis analysis;
   TrackDocument document;
   const TrackMode mode = o.all_points ? TrackMode::kAllPoints : TrackMode::kTrips;
-  if (!AnalyzeDay(day, offset, &analysis, error) ||
+  if (!AnalyzeDay(day, header, offset, &analysis, error) ||
       !BuildTrackDocument(analysis.get(), day, name, mode, &document, error)) {
     return false;
   }
@@ -154,7 +154,8 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   const std::string name = o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc;
   const bool written = o.format == "csv"
                            ? WriteCsv(day.status, output.stream())
-                           : WriteTrackExport(o, day, name, offset, output.stream(), &error);
+                           : WriteTrackExport(o, day, file.header(), name, offset,
+                                              output.stream(), &error);
   // A writer that fails on the stream leaves the reason to the output.
   if (!written && !output.write_failure().empty()) error = output.write_failure();
   if (!written || !output.Commit(&error)) {
