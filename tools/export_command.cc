@@ -152,10 +152,9 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     return kExitFailure;
   }
   const std::string name = o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc;
-  const bool written = o.format == "csv"
-                           ? WriteCsv(day.status, output.stream())
-                           : WriteTrackExport(o, day, file.header(), name, offset,
-                                              output.stream(), &error);
+  const bool written = o.format == "csv" ? WriteCsv(day.status, output.stream())
+                                         : WriteTrackExport(o, day, file.header(), name, offset,
+                                                            output.stream(), &error);
   // A writer that fails on the stream leaves the reason to the output.
   if (!written && !output.write_failure().empty()) error = output.write_failure();
   if (!written || !output.Commit(&error)) {

@@ -129,16 +129,17 @@ void PutSampledTrack(const Track& track, XmlWriter* xml) {
   xml->Start("ExtendedData");
   xml->Start("SchemaData");
   xml->Attribute("schemaUrl", std::string("#") + kSampleSchema);
-  PutArray("speed_kmh", track, [](const TrackPoint& p) { return ShortDecimal(p.speed_kmh, 1); },
-           xml);
-  PutArray("ignition", track,
-           [](const TrackPoint& p) { return p.ignition < 0 ? "" : std::to_string(p.ignition); },
-           xml);
-  PutArray("temperature_c", track,
-           [](const TrackPoint& p) {
-             return p.temperature_valid ? ShortDecimal(p.temperature_c, 1) : std::string();
-           },
-           xml);
+  PutArray(
+      "speed_kmh", track, [](const TrackPoint& p) { return ShortDecimal(p.speed_kmh, 1); }, xml);
+  PutArray(
+      "ignition", track,
+      [](const TrackPoint& p) { return p.ignition < 0 ? "" : std::to_string(p.ignition); }, xml);
+  PutArray(
+      "temperature_c", track,
+      [](const TrackPoint& p) {
+        return p.temperature_valid ? ShortDecimal(p.temperature_c, 1) : std::string();
+      },
+      xml);
   xml->End();  // SchemaData
   xml->End();  // ExtendedData
   xml->End();  // gx:Track

@@ -49,8 +49,8 @@ void AddStops(const bbk_analysis_t* analysis, std::vector<Mark>* out) {
     }
     m.kind = MarkKind::kStop;
     m.name = "Stop " + std::to_string(i + 1);
-    m.description = "stopped " + DurationText(stop.duration_s) + ", idle " +
-                    DurationText(stop.idle_s);
+    m.description =
+        "stopped " + DurationText(stop.duration_s) + ", idle " + DurationText(stop.idle_s);
     m.start_utc_s = bbk_analysis_utc_seconds(analysis, stop.start.time_key_s);
     m.end_utc_s = bbk_analysis_utc_seconds(analysis, stop.end.time_key_s);
     m.fields = {Number("duration_s", static_cast<double>(stop.duration_s)),
@@ -89,14 +89,14 @@ void AddAlarms(const bbk_analysis_t* analysis, const DayRecords& day, std::vecto
     m.description = text.empty() ? m.name : text;
     m.start_utc_s = bbk_analysis_utc_seconds(analysis, episode.start.time_key_s);
     m.end_utc_s = bbk_analysis_utc_seconds(analysis, episode.end.time_key_s);
-    m.fields = {Number("type", episode.type), Number("records", static_cast<double>(episode.records)),
-                Text("text", text)};
+    m.fields = {Number("type", episode.type),
+                Number("records", static_cast<double>(episode.records)), Text("text", text)};
     out->push_back(std::move(m));
   }
 }
 
-void AddEvents(const bbk_analysis_t* analysis, const DayRecords& day,
-               const PointLocator& locator, std::vector<Mark>* out) {
+void AddEvents(const bbk_analysis_t* analysis, const DayRecords& day, const PointLocator& locator,
+               std::vector<Mark>* out) {
   for (const BwcEventRecord& e : day.events) {
     const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
     const int64_t key = SecondsSinceEpoch(when);

@@ -21,10 +21,10 @@ struct Position {
 
 struct TrackPoint {
   Position at;
-  int64_t utc_s = 0;       // seconds since 1970, UTC
-  double speed_kmh = 0;    // finite, not negative
-  double course_deg = 0;   // 0 to below 360
-  int32_t ignition = -1;   // 1 on, 0 off, -1 unknown
+  int64_t utc_s = 0;      // seconds since 1970, UTC
+  double speed_kmh = 0;   // finite, not negative
+  double course_deg = 0;  // 0 to below 360
+  int32_t ignition = -1;  // 1 on, 0 off, -1 unknown
   bool temperature_valid = false;
   double temperature_c = 0;  // the outside temperature, when valid
 };
@@ -38,9 +38,9 @@ struct Field {
 };
 
 struct Track {
-  std::string name;            // "Trip 1", "Segment 1"
+  std::string name;  // "Trip 1", "Segment 1"
   bool is_trip = false;
-  int64_t start_utc_s = 0;     // of the first and the last point
+  int64_t start_utc_s = 0;  // of the first and the last point
   int64_t end_utc_s = 0;
   std::vector<Field> figures;  // a trip's distance, durations, speeds
   std::vector<TrackPoint> points;
@@ -54,7 +54,7 @@ struct Mark {
   std::string description;  // one line for readers that show only text
   Position at;
   int64_t start_utc_s = 0;
-  int64_t end_utc_s = 0;    // equal to start_utc_s for a moment
+  int64_t end_utc_s = 0;  // equal to start_utc_s for a moment
   std::vector<Field> fields;
 };
 

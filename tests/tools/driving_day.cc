@@ -40,8 +40,11 @@ bbk_status_t Sample(int i, const DayTexts& texts) {
   s.position_valid = 1;
   const bool east = i >= trip1 && i < stop;
   const bool west = i >= trip2 && i < park;
-  const int steps = i < trip1 ? 0 : i < stop ? i - trip1 : i < trip2 ? kTripSamples
-                    : i < park ? kTripSamples - (i - trip2) : 0;
+  const int steps = i < trip1   ? 0
+                    : i < stop  ? i - trip1
+                    : i < trip2 ? kTripSamples
+                    : i < park  ? kTripSamples - (i - trip2)
+                                : 0;
   s.latitude_deg = 22.5;
   s.longitude_deg = 114.0 + steps * kStepDegrees;
   s.speed_kmh = east || west ? 40 : 0;

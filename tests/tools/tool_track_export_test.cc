@@ -21,7 +21,7 @@ namespace bbkconv_test {
 namespace {
 
 constexpr char kKmlSchema[] = "kml22/ogc/kml/2.2.0/kml22gx.xsd";  // imports KML 2.2
-constexpr char kGpx11Schema[] = "gpx/gpx11_trackpoint.xsd";     // with the extension
+constexpr char kGpx11Schema[] = "gpx/gpx11_trackpoint.xsd";       // with the extension
 constexpr char kGpx10Schema[] = "gpx/gpx10.xsd";
 // The day's three stops (before, between and after the trips) and two alarms.
 constexpr unsigned kStops = 3;
@@ -67,9 +67,9 @@ class ToolTrackExportTest : public ::testing::Test {
   // xmllint against one of tests/data/schemas, never reaching the network.
   void ExpectSchemaValid(const std::string& file, const std::string& schema) {
     const std::string schemas = BBKCONV_SCHEMA_DIR;
-    const ToolResult r =
-        Program("env", {"XML_CATALOG_FILES=" + schemas + "/kml22/catalog.xml", FindOnPath("xmllint"),
-                        "--nonet", "--noout", "--schema", schemas + "/" + schema, file});
+    const ToolResult r = Program(
+        "env", {"XML_CATALOG_FILES=" + schemas + "/kml22/catalog.xml", FindOnPath("xmllint"),
+                "--nonet", "--noout", "--schema", schemas + "/" + schema, file});
     EXPECT_EQ(r.exit_code, 0) << schema << ":\n" << r.err;
     EXPECT_EQ(r.err, file + " validates\n");
   }
@@ -128,7 +128,8 @@ TEST_F(ToolTrackExportTest, KmlIsValidAndReadersSeeEveryTripAndMark) {
               std::string::npos);
   }
   if (!FindOnPath("gpsbabel").empty()) {
-    const ToolResult marks = Program("gpsbabel", {"-i", "kml", "-f", kml, "-o", "unicsv", "-F", "-"});
+    const ToolResult marks =
+        Program("gpsbabel", {"-i", "kml", "-f", kml, "-o", "unicsv", "-F", "-"});
     ASSERT_EQ(marks.exit_code, 0) << marks.err;
     EXPECT_EQ(Lines(marks.out).size(), 1 + kStops + kAlarms) << marks.out;
     EXPECT_NE(marks.out.find(",\"over speed\",\"speeding\""), std::string::npos) << marks.out;
@@ -183,9 +184,9 @@ TEST_F(ToolTrackExportTest, ReadersTakeTheSpeedOfEachGpxVersion) {
   SKIP_WITHOUT("gpsbabel");
   const std::string day = WriteDrivingDay(Path("day.bbk"));
   // GPX 1.0's own speed (m/s) and course.
-  const ToolResult v10 = Program("gpsbabel", {"-t", "-i", "gpx", "-f",
-                                              Export(day, "gpx", {"--gpx-version", "1.0"}), "-o",
-                                              "unicsv,utc=0", "-F", "-"});
+  const ToolResult v10 =
+      Program("gpsbabel", {"-t", "-i", "gpx", "-f", Export(day, "gpx", {"--gpx-version", "1.0"}),
+                           "-o", "unicsv,utc=0", "-F", "-"});
   ASSERT_EQ(v10.exit_code, 0) << v10.err;
   const std::vector<std::string> rows = Lines(v10.out);
   ASSERT_EQ(rows.size(), 1 + 2u * kTripSamples);
@@ -261,15 +262,16 @@ TEST_F(ToolTrackExportTest, HostileTextsLeaveEveryExportValid) {
 
   const std::string kml_file = Export(day, "kml");
   const std::string kml = Text(kml_file);
-  EXPECT_NE(kml.find("<name>T&lt;&amp;&quot;'?]]&gt;</name>"), std::string::npos) << kml.substr(0, 400);
+  EXPECT_NE(kml.find("<name>T&lt;&amp;&quot;'?]]&gt;</name>"), std::string::npos)
+      << kml.substr(0, 400);
   EXPECT_NE(kml.find("<description>a&lt;&amp;&gt;&quot;'??\\ end</description>"),
             std::string::npos);
   const std::string geojson = Text(Export(day, "geojson"));
   EXPECT_NE(geojson.find("\"text\":\"a<&>\\\"'\\u0003?\xef\xbf\xbf\\\\ end\""), std::string::npos)
       << geojson.substr(geojson.find("\"text\""), 80);
   if (FindOnPath("gpsbabel").empty()) return;
-  const ToolResult r = Program("gpsbabel", {"-i", "kml", "-f", kml_file, "-o", "unicsv",
-                                            "-F", "-"});
+  const ToolResult r =
+      Program("gpsbabel", {"-i", "kml", "-f", kml_file, "-o", "unicsv", "-F", "-"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("in<&\"\"'?"), std::string::npos) << r.out;  // the input's name
 }
