@@ -12,9 +12,6 @@ namespace bbkconv {
 namespace tools {
 namespace {
 
-Field Number(const char* key, double value) { return Field{key, true, value, {}}; }
-Field Text(const char* key, std::string text) { return Field{key, false, 0, std::move(text)}; }
-
 bool PlaceOf(const bbk_place_t& place, Position* at) {
   return place.position_valid != 0 && UsablePosition(place.latitude_deg, place.longitude_deg, at);
 }
@@ -53,10 +50,10 @@ void AddStops(const bbk_analysis_t* analysis, std::vector<Mark>* out) {
         "stopped " + DurationText(stop.duration_s) + ", idle " + DurationText(stop.idle_s);
     m.start_utc_s = bbk_analysis_utc_seconds(analysis, stop.start.time_key_s);
     m.end_utc_s = bbk_analysis_utc_seconds(analysis, stop.end.time_key_s);
-    m.fields = {Number("duration_s", static_cast<double>(stop.duration_s)),
-                Number("idle_s", static_cast<double>(stop.idle_s))};
+    m.fields = {NumberField("duration_s", static_cast<double>(stop.duration_s)),
+                NumberField("idle_s", static_cast<double>(stop.idle_s))};
     if (stop.ignition_known != 0) {
-      m.fields.push_back(Number("ignition_on_s", static_cast<double>(stop.ignition_on_s)));
+      m.fields.push_back(NumberField("ignition_on_s", static_cast<double>(stop.ignition_on_s)));
     }
     out->push_back(std::move(m));
   }
@@ -89,8 +86,9 @@ void AddAlarms(const bbk_analysis_t* analysis, const DayRecords& day, std::vecto
     m.description = text.empty() ? m.name : text;
     m.start_utc_s = bbk_analysis_utc_seconds(analysis, episode.start.time_key_s);
     m.end_utc_s = bbk_analysis_utc_seconds(analysis, episode.end.time_key_s);
-    m.fields = {Number("type", episode.type),
-                Number("records", static_cast<double>(episode.records)), Text("text", text)};
+    m.fields = {NumberField("type", episode.type),
+                NumberField("records", static_cast<double>(episode.records)),
+                TextField("text", text)};
     out->push_back(std::move(m));
   }
 }
@@ -106,17 +104,17 @@ void AddEvents(const bbk_analysis_t* analysis, const DayRecords& day, const Poin
     m.name = "event " + std::to_string(e.mtype) + "/" + std::to_string(e.stype);
     m.description = std::string(SlotView(e.kinfo));
     m.start_utc_s = m.end_utc_s = bbk_analysis_utc_seconds(analysis, key);
-    m.fields = {Number("mtype", e.mtype),
-                Number("stype", e.stype),
-                Number("ctype", e.ctype),
-                Number("race", e.race),
-                Text("pid", std::string(SlotView(e.pid))),
-                Text("bwcs", std::string(SlotView(e.bwcs))),
-                Text("mdvrs", std::string(SlotView(e.mdvrs))),
-                Text("vehicle", std::string(SlotView(e.vehicle))),
-                Text("did", std::string(SlotView(e.did))),
-                Text("ekey", std::string(SlotView(e.ekey))),
-                Text("text", std::string(SlotView(e.kinfo)))};
+    m.fields = {NumberField("mtype", e.mtype),
+                NumberField("stype", e.stype),
+                NumberField("ctype", e.ctype),
+                NumberField("race", e.race),
+                TextField("pid", std::string(SlotView(e.pid))),
+                TextField("bwcs", std::string(SlotView(e.bwcs))),
+                TextField("mdvrs", std::string(SlotView(e.mdvrs))),
+                TextField("vehicle", std::string(SlotView(e.vehicle))),
+                TextField("did", std::string(SlotView(e.did))),
+                TextField("ekey", std::string(SlotView(e.ekey))),
+                TextField("text", std::string(SlotView(e.kinfo)))};
     out->push_back(std::move(m));
   }
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "track.h"
+
 namespace bbkconv {
 namespace tools {
 namespace {
@@ -21,8 +23,6 @@ double SaneCourse(double degrees) {
   const double course = turned < 0 ? turned + kFullCircle : turned;
   return course < kFullCircle ? course : 0;
 }
-
-Field Number(const char* key, double value) { return Field{key, true, value, {}}; }
 
 TrackPoint ToTrackPoint(const bbk_analysis_t* analysis, const bbk_analysis_point_t& p) {
   TrackPoint t;
@@ -44,12 +44,12 @@ void Close(Track* track, std::vector<Track>* out) {
 }
 
 std::vector<Field> TripFigures(const bbk_trip_t& trip) {
-  return {Number("distance_m", trip.distance_m),
-          Number("duration_s", static_cast<double>(trip.duration_s)),
-          Number("idle_s", static_cast<double>(trip.idle_s)),
-          Number("max_speed_kmh", trip.max_speed_kmh),
-          Number("avg_speed_kmh", trip.avg_speed_kmh),
-          Number("truncated", trip.truncated != 0 ? 1 : 0)};
+  return {NumberField("distance_m", trip.distance_m),
+          NumberField("duration_s", static_cast<double>(trip.duration_s)),
+          NumberField("idle_s", static_cast<double>(trip.idle_s)),
+          NumberField("max_speed_kmh", trip.max_speed_kmh),
+          NumberField("avg_speed_kmh", trip.avg_speed_kmh),
+          NumberField("truncated", trip.truncated != 0 ? 1 : 0)};
 }
 
 void BuildTripTracks(const bbk_analysis_t* analysis, const std::vector<AnalysedPoint>& points,
@@ -87,7 +87,7 @@ void BuildSegments(const std::vector<AnalysedPoint>& points, std::vector<Track>*
       if (p.drop_reason != BBK_DROP_DUPLICATE) close();
       continue;
     }
-    if (previous != nullptr && (p.time_key_s - previous->time_key_s > kAllPointsGapSeconds ||
+    if (previous != nullptr && (p.time_key_s - previous->time_key_s > kSegmentGapSeconds ||
                                 p.time_key_s < previous->time_key_s)) {
       close();
     }

@@ -16,13 +16,10 @@
 namespace bbkconv {
 namespace tools {
 
-// Kept positions further apart than this, in seconds, lie in different
-// segments of the track of all points.
-constexpr int64_t kAllPointsGapSeconds = 60;
-
 enum class TrackMode {
   kTrips,      // one track per trip, of the trip's kept positions
   kAllPoints,  // one track per segment of all kept positions, split at gaps
+               // (a dropped position, or more than kSegmentGapSeconds)
 };
 
 // A sample of the analysis with its position, when it has a usable one.

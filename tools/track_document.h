@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bbkconv {
@@ -36,6 +37,11 @@ struct Field {
   double number = 0;
   std::string text;  // bytes from the file: the writers make them fit
 };
+
+inline Field NumberField(const char* key, double value) { return Field{key, true, value, {}}; }
+inline Field TextField(const char* key, std::string text) {
+  return Field{key, false, 0, std::move(text)};
+}
 
 struct Track {
   std::string name;  // "Trip 1", "Segment 1"
