@@ -6,11 +6,15 @@
 #include <memory>
 #include <stdexcept>
 
+#include "tests/analytics/day_builder.h"
+
 namespace bbkconv_test {
 namespace {
 
-constexpr double kStepDegrees = 0.00108;  // 40 km/h for 10 s along latitude 22.5
-constexpr int kParkedSamples = 60;
+constexpr uint16_t kAccType = 17;
+constexpr uint16_t kOverSpeedType = 15;
+constexpr uint16_t kInput1Type = 5;
+constexpr uint32_t kIgnitionBits = (1u << 1) | (1u << 12);
 
 struct WriterRelease {
   void operator()(bbk_writer_t* w) const { bbk_writer_close(w); }
@@ -20,53 +24,36 @@ void Check(int code, const bbk_error_t& error) {
   if (code != BBK_OK) throw std::runtime_error(std::string("bbk_writer: ") + error.message);
 }
 
-bbk_time_t At(int seconds) {
-  bbk_time_t t{};
-  t.year = 2026;
-  t.month = 12;
-  t.day = 22;
-  t.hour = static_cast<uint16_t>(8 + seconds / 3600);
-  t.minute = static_cast<uint16_t>(seconds / 60 % 60);
-  t.second = static_cast<uint16_t>(seconds % 60);
-  return t;
+BuiltDay Plan() {
+  DayPlan plan;
+  plan.start = bbk_time_t{2026, 12, 22, 8, 0, 0, 0, 0};
+  plan.latitude_deg = 22.5;
+  plan.longitude_deg = 114.0;
+  plan.step_s = 10;
+  plan.segments = {Stand(600, false), Drive(900, 40, 90), Stand(600, true), Drive(900, 40, 270),
+                   Stand(600, false)};
+  return BuildDay(plan);
 }
 
-// Sample i: its phase decides speed, course and how far east it is.
-bbk_status_t Sample(int i, const DayTexts& texts) {
-  const int trip1 = kParkedSamples, stop = trip1 + kTripSamples;
-  const int trip2 = stop + kParkedSamples, park = trip2 + kTripSamples;
-  bbk_status_t s{};
-  s.time = At(i * 10);
-  s.position_valid = 1;
-  const bool east = i >= trip1 && i < stop;
-  const bool west = i >= trip2 && i < park;
-  const int steps = i < trip1   ? 0
-                    : i < stop  ? i - trip1
-                    : i < trip2 ? kTripSamples
-                    : i < park  ? kTripSamples - (i - trip2)
-                                : 0;
-  s.latitude_deg = 22.5;
-  s.longitude_deg = 114.0 + steps * kStepDegrees;
-  s.speed_kmh = east || west ? 40 : 0;
-  s.course_deg = west ? 270 : 90;
-  s.temperature_outside_valid = 1;
-  s.temperature_outside_c = 5.5;
-  std::strncpy(s.input_names[0], texts.input_name.c_str(), sizeof(s.input_names[0]) - 1);
-  return s;
-}
-
-bbk_alarm_t Alarm(uint16_t type, int from_s, int to_s, const std::string& text) {
+bbk_alarm_t Alarm(uint16_t type, const bbk_time_t& start, const bbk_time_t& end,
+                  const std::string& text) {
   bbk_alarm_t a{};
-  a.start = At(from_s);
-  a.end = At(to_s);
+  a.start = start;
+  a.end = end;
   a.type = type;
   std::strncpy(a.text, text.c_str(), sizeof(a.text) - 1);
   return a;
 }
 
+bbk_time_t At(uint16_t minute, uint16_t second) {
+  return bbk_time_t{2026, 12, 22, 8, minute, second, 0, 0};
+}
+
 }  // namespace
 
 std::string WriteDrivingDay(const std::string& path, const DayTexts& texts) {
+  BuiltDay day = Plan();
+  if (day.samples.size() != kDrivingSamples) throw std::runtime_error("the plan changed");
   bbk_error_t error{};
   bbk_writer_t* raw = nullptr;
   Check(bbk_writer_open(path.c_str(), nullptr, &raw, &error), error);
@@ -76,12 +63,21 @@ std::string WriteDrivingDay(const std::string& path, const DayTexts& texts) {
   header.terminal_id = texts.terminal_id.c_str();
   header.input_names[0] = texts.input_name.c_str();
   Check(bbk_writer_set_header(writer.get(), &header, &error), error);
-  for (int i = 0; i < kDrivingSamples; ++i) {
-    const bbk_status_t s = Sample(i, texts);
+  const bbk_status_t* first_on = nullptr;
+  const bbk_status_t* last_on = nullptr;
+  for (bbk_status_t& s : day.samples) {
+    s.temperature_outside_valid = 1;
+    s.temperature_outside_c = 5.5;
+    if ((s.alarm_bits & kIgnitionBits) != 0) {
+      if (first_on == nullptr) first_on = &s;
+      last_on = &s;
+    }
     Check(bbk_writer_add_status(writer.get(), &s, &error), error);
   }
-  const bbk_alarm_t alarms[] = {Alarm(15, 15 * 60, 15 * 60 + 30, texts.alarm_text),
-                                Alarm(5, 30 * 60, 30 * 60 + 10, texts.alarm_text)};
+  if (first_on == nullptr) throw std::runtime_error("the plan has no ignition");
+  const bbk_alarm_t alarms[] = {Alarm(kAccType, first_on->time, last_on->time, ""),
+                                Alarm(kOverSpeedType, At(15, 0), At(15, 30), texts.alarm_text),
+                                Alarm(kInput1Type, At(30, 0), At(30, 10), texts.alarm_text)};
   for (const bbk_alarm_t& a : alarms) Check(bbk_writer_add_alarm(writer.get(), &a, &error), error);
   Check(bbk_writer_finish(writer.get(), &error), error);
   return path;

@@ -1,15 +1,17 @@
-// A generated day with trips for the track-export tests, written through
-// the library's C writer (bbk_writer_*): one sample every 10 s from 08:00:00
-// to 08:59:50 on 2026-12-22, near latitude 22.5 and longitude 114:
-//   08:00:00  parked                      (60 samples, 0 km/h)
-//   08:10:00  trip 1, east at 40 km/h     (90 samples)
-//   08:25:00  stopped                     (60 samples, 0 km/h)
+// A day with trips for the track-export tests: the analytics tests' day
+// builder plans it and the library's C writer (bbk_writer_*) stores it. One
+// sample every 10 s from 08:00:00 on 2026-12-22, from latitude 22.5,
+// longitude 114:
+//   08:00:00  parked, ignition off        (60 samples, 0 km/h)
+//   08:10:00  trip 1, east at 40 km/h     (90 samples, ignition on)
+//   08:25:00  stopped, ignition on        (60 samples, 0 km/h: idling)
 //   08:35:00  trip 2, back west, 40 km/h  (90 samples)
-//   08:50:00  parked                      (60 samples)
-// The outside temperature is 5.5 C throughout; the ignition is unknown (the
-// C writer keeps no alarm bits a reader turns back). Two alarms: over speed
-// (type 15) from 08:15:00 to 08:15:30, and input 1 (type 5) from 08:30:00 to
-// 08:30:10, whose input carries a name.
+//   08:50:00  parked, ignition off        (60 samples)
+// The outside temperature is 5.5 C throughout. Alarms: the ignition as one
+// ACC alarm (type 17) from 08:10:00 to 08:49:50 (the writer keeps no alarm
+// bits beside alarm records), over speed (type 15) from 08:15:00 to
+// 08:15:30, and input 1 (type 5) from 08:30:00 to 08:30:10, whose input has
+// a name in the header.
 #ifndef BBKCONV_TESTS_TOOLS_DRIVING_DAY_H_
 #define BBKCONV_TESTS_TOOLS_DRIVING_DAY_H_
 

@@ -23,9 +23,10 @@ namespace {
 constexpr char kKmlSchema[] = "kml22/ogc/kml/2.2.0/kml22gx.xsd";  // imports KML 2.2
 constexpr char kGpx11Schema[] = "gpx/gpx11_trackpoint.xsd";       // with the extension
 constexpr char kGpx10Schema[] = "gpx/gpx10.xsd";
-// The day's three stops (before, between and after the trips) and two alarms.
+// The day's three stops (before, between and after the trips) and three
+// alarm episodes (the ignition, over speed, input 1).
 constexpr unsigned kStops = 3;
-constexpr unsigned kAlarms = 2;
+constexpr unsigned kAlarms = 3;
 
 size_t Count(const std::string& text, const std::string& needle) {
   size_t n = 0;
@@ -192,7 +193,7 @@ TEST_F(ToolTrackExportTest, ReadersTakeTheSpeedOfEachGpxVersion) {
   ASSERT_EQ(rows.size(), 1 + 2u * kTripSamples);
   EXPECT_EQ(rows[0], "No,Latitude,Longitude,Speed,Course,Date,Time");
   EXPECT_EQ(rows[1], "1,22.500000,114.000000,11.11,90.0,2026/12/22,08:10:00");
-  EXPECT_EQ(rows[1 + kTripSamples], "91,22.500000,114.097200,11.11,270.0,2026/12/22,08:35:00");
+  EXPECT_EQ(rows[1 + kTripSamples], "91,22.500000,114.097342,11.11,270.0,2026/12/22,08:35:00");
   // GPX 1.1's extension, as GDAL hands it out.
   if (FindOnPath("ogrinfo").empty()) return;
   const ToolResult v11 = Program("ogrinfo", {"-ro", "--config", "GPX_USE_EXTENSIONS", "YES", "-q",
@@ -225,17 +226,26 @@ TEST_F(ToolTrackExportTest, GeoJsonIsValidRfc7946WithOneLineStringPerTrip) {
     }
     const Json::Value& first = trip["geometry"]["coordinates"][0];
     ASSERT_EQ(first.size(), 2u);  // longitude, then latitude
-    EXPECT_NEAR(first[0].asDouble(), t == 0 ? 114.0 : 114.0972, 1e-9);
-    EXPECT_NEAR(first[1].asDouble(), 22.5, 1e-9);
+    EXPECT_NEAR(first[0].asDouble(), t == 0 ? 114.0 : 114.097342, 1e-6);
+    EXPECT_NEAR(first[1].asDouble(), 22.5, 1e-6);
     EXPECT_EQ(p["speeds_kmh"][0].asDouble(), 40);
     EXPECT_EQ(p["courses_deg"][0].asDouble(), t == 0 ? 90 : 270);
     EXPECT_EQ(p["temperatures_c"][0].asDouble(), 5.5);
-    EXPECT_TRUE(p["ignition"][0].isNull());  // unknown
+    EXPECT_EQ(p["ignition"][0].asInt(), 1);
   }
   EXPECT_EQ(features[0]["properties"]["times"][0].asString(), "2026-12-22T08:10:00Z");
-  EXPECT_EQ(features[2]["properties"]["kind"].asString(), "stop");
-  EXPECT_EQ(features[2 + kStops]["properties"]["name"].asString(), "over speed");
-  EXPECT_EQ(features[2 + kStops]["properties"]["text"].asString(), "speeding");
+  // The stop between the trips, idling all along.
+  const Json::Value& stop = features[3]["properties"];
+  EXPECT_EQ(stop["kind"].asString(), "stop");
+  EXPECT_EQ(stop["idle_s"].asInt(), 600);
+  EXPECT_EQ(stop["description"].asString(), "stopped 0:10:10, idle 0:10:00");
+  const Json::Value& ignition = features[2 + kStops]["properties"];
+  EXPECT_EQ(ignition["name"].asString(), "ACC");
+  EXPECT_EQ(ignition["time"].asString(), "2026-12-22T08:10:00Z");
+  EXPECT_EQ(ignition["end"].asString(), "2026-12-22T08:49:50Z");
+  const Json::Value& over_speed = features[3 + kStops]["properties"];
+  EXPECT_EQ(over_speed["name"].asString(), "over speed");
+  EXPECT_EQ(over_speed["text"].asString(), "speeding");
   // Rounded to 7 decimals at most.
   EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]\\.[0-9]{8}"))) << text.substr(0, 2000);
 
@@ -245,7 +255,7 @@ TEST_F(ToolTrackExportTest, GeoJsonIsValidRfc7946WithOneLineStringPerTrip) {
   EXPECT_NE(r.out.find("Feature Count: " + std::to_string(2 + kStops + kAlarms) + "\n"),
             std::string::npos)
       << r.out.substr(0, 2000);
-  EXPECT_NE(r.out.find("LINESTRING (114.0 22.5,114.00108 22.5,"), std::string::npos);
+  EXPECT_NE(r.out.find("LINESTRING (114.0 22.5,114.0010816 22.5,"), std::string::npos);
   EXPECT_NE(r.out.find("name (String) = over speed"), std::string::npos);
 }
 
