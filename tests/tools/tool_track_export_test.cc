@@ -7,7 +7,8 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,19 @@ size_t Count(const std::string& text, const std::string& needle) {
   size_t n = 0;
   for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
   return n;
+}
+
+// The most digits that follow a decimal point anywhere in text.
+size_t LongestFraction(const std::string& text) {
+  size_t longest = 0;
+  for (size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + 1)) {
+    if (at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]))) continue;
+    size_t n = 0;
+    while (at + 1 + n < text.size() && std::isdigit(static_cast<unsigned char>(text[at + 1 + n])))
+      ++n;
+    longest = std::max(longest, n);
+  }
+  return longest;
 }
 
 bool Installed(const std::string& path) {
@@ -247,7 +261,7 @@ TEST_F(ToolTrackExportTest, GeoJsonIsValidRfc7946WithOneLineStringPerTrip) {
   EXPECT_EQ(over_speed["name"].asString(), "over speed");
   EXPECT_EQ(over_speed["text"].asString(), "speeding");
   // Rounded to 7 decimals at most.
-  EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]\\.[0-9]{8}"))) << text.substr(0, 2000);
+  EXPECT_EQ(LongestFraction(text), 7u);
 
   if (FindOnPath("ogrinfo").empty()) return;
   const ToolResult r = Program("ogrinfo", {"-ro", "-al", geojson});
