@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+
+#include "analytics/zone_database.h"
 
 namespace bbkconv {
 namespace {
@@ -65,7 +68,12 @@ bool TakeAnalysisOptions(const bbk_analysis_options_t* options, AnalysisSettings
   settings.max_sample_interval_s = o.max_sample_interval_s;
   settings.clock_utc_offset_s = o.clock_utc_offset_s;
   settings.named_zone = o.day_time_zone != nullptr;
-  if (settings.named_zone) settings.day_time_zone = o.day_time_zone;
+  // One byte past the longest name is enough to refuse a longer one, and
+  // keeps the copy from reading on through the host's memory.
+  if (settings.named_zone) {
+    settings.day_time_zone.assign(o.day_time_zone,
+                                  strnlen(o.day_time_zone, kMaxZoneNameLength + 1));
+  }
   settings.day_utc_offset_s = o.day_utc_offset_s;
   *out = settings;
   return true;

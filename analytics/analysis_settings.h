@@ -37,7 +37,8 @@ struct AnalysisSettings {
 // the field, when struct_size is too small or a value is out of range:
 // a flag other than 0 and 1, a negative or non-finite threshold, a jump speed
 // of 0, a duration above kMaxThresholdSeconds, an offset beyond
-// kMaxUtcOffsetSeconds. The zone name is copied, not resolved.
+// kMaxUtcOffsetSeconds. The zone name is copied (up to one byte past the
+// longest name taken), not resolved.
 bool TakeAnalysisOptions(const bbk_analysis_options_t* options, AnalysisSettings* out,
                          std::string* problem);
 

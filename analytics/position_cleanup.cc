@@ -10,6 +10,9 @@ namespace {
 
 constexpr double kSecondsPerHour = 3600.0;
 constexpr double kMetresPerKilometre = 1000.0;
+// Jumps in a row, each within reach of the one before, after which the
+// position itself is taken to have moved.
+constexpr int kJumpsToMove = 3;
 
 bool HasUsableFix(const bbk_status_t& s) {
   return s.position_valid != 0 && std::isfinite(s.latitude_deg) && std::isfinite(s.longitude_deg) &&
@@ -92,17 +95,36 @@ class Cleaner {
       MoveAnchor(s, t.key);
       return BBK_DROP_NONE;
     }
-    const double segment_m =
-        GreatCircleM(anchor_.latitude_deg, anchor_.longitude_deg, s.latitude_deg, s.longitude_deg);
+    const double segment_m = SegmentM(anchor_, s);
     if (settings_.clean_positions) {
-      const double hours = static_cast<double>(t.key - anchor_.key) / kSecondsPerHour;
-      if (segment_m / kMetresPerKilometre > settings_.max_jump_speed_kmh * hours) {
-        return BBK_DROP_JUMP;
-      }
+      if (IsJump(anchor_, t.key, segment_m)) return TakeJump(s, t.key);
+      jumps_in_row_ = 0;
       if (!t.moving && segment_m < settings_.min_segment_m) return BBK_DROP_NONE;
     }
     distance_m_ += segment_m;
     MoveAnchor(s, t.key);
+    return BBK_DROP_NONE;
+  }
+
+  static double SegmentM(const Anchor& from, const bbk_status_t& s) {
+    return GreatCircleM(from.latitude_deg, from.longitude_deg, s.latitude_deg, s.longitude_deg);
+  }
+
+  bool IsJump(const Anchor& from, int64_t key, double segment_m) const {
+    const double hours = static_cast<double>(key - from.key) / kSecondsPerHour;
+    return segment_m / kMetresPerKilometre > settings_.max_jump_speed_kmh * hours;
+  }
+
+  // A jump is dropped, unless it is the kJumpsToMove-th in a row, each
+  // within reach of the one before: then the last kept position was the
+  // outlier, and this one becomes the anchor without adding the leap.
+  int32_t TakeJump(const bbk_status_t& s, int64_t key) {
+    const bool follows = jumps_in_row_ > 0 && !IsJump(last_jump_, key, SegmentM(last_jump_, s));
+    jumps_in_row_ = follows ? jumps_in_row_ + 1 : 1;
+    last_jump_ = Anchor{true, key, s.latitude_deg, s.longitude_deg};
+    if (jumps_in_row_ < kJumpsToMove) return BBK_DROP_JUMP;
+    jumps_in_row_ = 0;
+    anchor_ = last_jump_;
     return BBK_DROP_NONE;
   }
 
@@ -114,6 +136,8 @@ class Cleaner {
   const AnalysisSettings& settings_;
   const IgnitionSource& ignition_;
   Anchor anchor_;
+  Anchor last_jump_;
+  int jumps_in_row_ = 0;
   double distance_m_ = 0.0;
 };
 

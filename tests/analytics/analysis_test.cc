@@ -114,6 +114,12 @@ const std::vector<DayCase>& DayCases() {
        2,
        false,
        {1, 1, 1, 1}},
+      {"a first fix far off the track",
+       Plan(At(2026, 3, 10, 8, 30), {Jump(), Stand(5 * kMinute, false), Drive(20 * kMinute, 50, 90),
+                                     Stand(10 * kMinute, false)}),
+       2,
+       false,
+       {0, 0, 0, 2}},
       {"short flips split neither a trip nor a stop",
        Plan(At(2026, 3, 10, 9, 0),
             {Drive(10 * kMinute, 50, 0), Stand(kMinute, true), Drive(10 * kMinute, 50, 0),
@@ -292,6 +298,79 @@ TEST(Analysis, FreezesThePositionWhileStill) {
   const std::vector<bbk_analysis_point_t> a = Points(clean.get());
   const std::vector<bbk_analysis_point_t> b = Points(wandering.get());
   EXPECT_NEAR(b.back().distance_m, a.back().distance_m, 10.0);
+}
+
+// The odometer confirms a distance only while it runs as driven.
+TEST(Analysis, CrossChecksTheOdometer) {
+  struct Case {
+    const char* name;
+    void (*damage)(std::vector<bbk_status_t>*);
+    bool valid;
+  };
+  const Case cases[] = {
+      {"as driven", [](std::vector<bbk_status_t>*) {}, true},
+      {"none",
+       [](std::vector<bbk_status_t>* s) {
+         for (bbk_status_t& x : *s) x.bus_odometer_valid = 0;
+       },
+       false},
+      {"one reading a kilometre back",
+       [](std::vector<bbk_status_t>* s) { (*s)[(*s).size() / 2].bus_odometer -= 10; }, false},
+      {"three times too fast",
+       [](std::vector<bbk_status_t>* s) {
+         for (bbk_status_t& x : *s) x.bus_odometer = 100000 + (x.bus_odometer - 100000) * 3;
+       },
+       false},
+  };
+  DayPlan plan =
+      Plan(At(2026, 3, 10, 9, 0),
+           {Stand(10 * kMinute, false), Drive(40 * kMinute, 60, 90), Stand(10 * kMinute, false)});
+  plan.odometer_start = 100000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuiltDay day = BuildDay(plan);
+    c.damage(&day.samples);
+    const AnalysisPtr analysis = Analyze(day.samples);
+    ASSERT_TRUE(analysis);
+    const std::vector<bbk_trip_t> trips = Trips(analysis.get());
+    const std::vector<bbk_day_summary_t> days = Days(analysis.get());
+    ASSERT_EQ(trips.size(), 1u);
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(trips[0].odometer_valid, c.valid ? 1 : 0);
+    EXPECT_EQ(days[0].odometer_valid, c.valid ? 1 : 0);
+    if (!c.valid) continue;
+    EXPECT_EQ(trips[0].odometer_start, day.samples[trips[0].first_sample].bus_odometer);
+    EXPECT_EQ(trips[0].odometer_end, day.samples[trips[0].last_sample].bus_odometer);
+    EXPECT_NEAR(days[0].odometer_distance_m, day.trips[0].distance_m, 100.0);
+  }
+}
+
+TEST(Analysis, SummarizesTemperaturesAndSpeedsPerDay) {
+  BuiltDay day = BuildDay(DayCases()[0].plan);
+  for (size_t i = 0; i < day.samples.size(); ++i) {
+    day.samples[i].temperature_inside_valid = 1;
+    day.samples[i].temperature_inside_c = static_cast<double>(i % 11) - 5.0;  // -5 to 5
+  }
+  day.samples[7].temperature_outside_valid = 1;
+  day.samples[7].temperature_outside_c = std::nan("");
+  day.samples[9].temperature_outside_valid = 1;
+  day.samples[9].temperature_outside_c = 12.5;
+  const AnalysisPtr analysis = Analyze(day.samples);
+  ASSERT_TRUE(analysis);
+  const std::vector<bbk_day_summary_t> days = Days(analysis.get());
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].temperature_inside_valid, 1);
+  EXPECT_EQ(days[0].temperature_inside_min_c, -5.0);
+  EXPECT_EQ(days[0].temperature_inside_max_c, 5.0);
+  EXPECT_NEAR(days[0].temperature_inside_avg_c, 0.0, 0.01);
+  // A reading that is no number is left out.
+  EXPECT_EQ(days[0].temperature_outside_valid, 1);
+  EXPECT_EQ(days[0].temperature_outside_min_c, 12.5);
+  EXPECT_EQ(days[0].temperature_outside_avg_c, 12.5);
+  EXPECT_EQ(days[0].max_speed_kmh, 70.0);
+  EXPECT_EQ(days[0].trip_count, 4);
+  EXPECT_EQ(days[0].stop_count, 5);
+  EXPECT_NEAR(days[0].avg_speed_kmh, days[0].distance_m / days[0].driving_s * 3.6, 1e-9);
 }
 
 TEST(Analysis, EmptyInputGivesNothing) {

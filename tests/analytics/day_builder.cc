@@ -20,6 +20,7 @@ constexpr double kEarthRadiusM = 6371008.8;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kJumpDegrees = 0.5;  // about 55 km of latitude
 constexpr uint32_t kIgnitionBits = (1u << 1) | (1u << 12);
+constexpr double kOdometerUnitM = 100.0;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 double Degrees(double radians) { return radians * 180.0 / kPi; }
@@ -127,8 +128,14 @@ class Builder {
       s.course_deg = heading_deg_;
     }
     if (plan_.carries_ignition && ignition_on) s.alarm_bits = kIgnitionBits;
+    if (plan_.odometer_start >= 0) {
+      s.bus_odometer_valid = 1;
+      s.bus_odometer = static_cast<uint32_t>(plan_.odometer_start +
+                                             static_cast<int64_t>(driven_m_ / kOdometerUnitM));
+    }
     day_.samples.push_back(s);
     const double motion_m = speed_kmh_ / 3.6 * static_cast<double>(plan_.step_s);
+    driven_m_ += motion_m;
     made_.push_back(Made{next_key_, motion_m, plan_.carries_ignition && idle_candidate, false});
     if (!keys->any) keys->first = next_key_;
     keys->any = true;
@@ -249,6 +256,7 @@ class Builder {
   double latitude_deg_, longitude_deg_;
   double speed_kmh_ = 0.0;
   double heading_deg_ = 0.0;
+  double driven_m_ = 0.0;
   std::vector<Made> made_;
   std::vector<SegmentKeys> keys_;  // per segment of the plan
   BuiltDay day_;

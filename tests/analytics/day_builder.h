@@ -50,6 +50,9 @@ struct DayPlan {
   // When false no sample carries the ignition bits, and a stand's
   // ignition_on says nothing.
   bool carries_ignition = true;
+  // When not negative, every sample carries the bus odometer: this reading
+  // plus the distance driven so far, in its units of 100 m, rounded down.
+  int64_t odometer_start = -1;
   std::vector<Segment> segments;
 };
 
