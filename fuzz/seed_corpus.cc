@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bbkconv/bbkconv.h"
@@ -307,6 +309,38 @@ std::string DocumentJson(const Bytes& document) {
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
+void PutBigEndian(uint64_t value, int bytes, Bytes* out) {
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+    out->push_back(static_cast<uint8_t>(value >> shift));
+  }
+}
+
+// A version 2 zone file: standard and daylight time, one change a year for
+// a few years, then the footer rule; and the rule alone as text.
+std::vector<std::pair<std::string, Bytes>> ZoneSeeds() {
+  const int64_t changes[] = {1774746000, 1792890000, 1806195600, 1824944400};
+  const std::string rule = "CET-1CEST,M3.5.0,M10.5.0/3";
+  Bytes file;
+  for (const int time_bytes : {4, 8}) {
+    const std::string magic = "TZif2";
+    file.insert(file.end(), magic.begin(), magic.end());
+    file.insert(file.end(), 15, 0);
+    for (const uint64_t count : {0, 0, 0, 4, 2, 9}) PutBigEndian(count, 4, &file);
+    for (const int64_t at : changes) PutBigEndian(static_cast<uint64_t>(at), time_bytes, &file);
+    for (const uint8_t type : {1, 0, 1, 0}) file.push_back(type);
+    for (const auto& [offset, dst, index] : {std::tuple{3600, 0, 0}, std::tuple{7200, 1, 4}}) {
+      PutBigEndian(static_cast<uint64_t>(offset), 4, &file);
+      file.push_back(static_cast<uint8_t>(dst));
+      file.push_back(static_cast<uint8_t>(index));
+    }
+    const char designations[] = "CET\0CEST";
+    file.insert(file.end(), designations, designations + 9);
+  }
+  const std::string footer = "\n" + rule + "\n";
+  file.insert(file.end(), footer.begin(), footer.end());
+  return {{"zone_file", file}, {"zone_rule", AsBytes(rule)}};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,7 +351,9 @@ int main(int argc, char** argv) {
   bbkconv_fuzz::DiscardLogs();
   const fs::path out = argv[1];
   const fs::path work = out / "written";
-  for (const char* dir : {"file", "stream", "json", "written"}) fs::create_directories(out / dir);
+  for (const char* dir : {"file", "stream", "json", "zone", "written"}) {
+    fs::create_directories(out / dir);
+  }
   int seeds = 0;
   // The first file written carries the regression documents.
   bbkconv_fuzz::FileImage carrier;
@@ -374,6 +410,10 @@ int main(int argc, char** argv) {
     file.streams[0].decoded_size = static_cast<int32_t>(seed.document.size());
     WriteSeed(out / "file", stem, bbkconv_fuzz::BuildFileImage(&file));
     seeds += 3;
+  }
+  for (const auto& [name, bytes] : ZoneSeeds()) {
+    WriteSeed(out / "zone", name, bytes);
+    ++seeds;
   }
   fs::remove_all(work);
   std::printf("seed_corpus: %d seeds in %s\n", seeds, out.string().c_str());

@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/analytics/day_builder.h"
@@ -371,6 +373,47 @@ TEST(Analysis, SummarizesTemperaturesAndSpeedsPerDay) {
   EXPECT_EQ(days[0].trip_count, 4);
   EXPECT_EQ(days[0].stop_count, 5);
   EXPECT_NEAR(days[0].avg_speed_kmh, days[0].distance_m / days[0].driving_s * 3.6, 1e-9);
+}
+
+// Analyses on several threads at once, and one analysis read by all of
+// them, give what one thread alone gets (the thread sanitizer build checks
+// that they share nothing mutable).
+TEST(Analysis, ThreadsAnalyzeAndReadAtOnce) {
+  const BuiltDay day = BuildDay(DayCases()[0].plan);
+  const AnalysisPtr shared = Analyze(day.samples);
+  ASSERT_TRUE(shared);
+  const std::vector<bbk_trip_t> expected = Trips(shared.get());
+  // Half the threads load a zone of the database, where it has one.
+  bbk_analysis_options_t zoned = BBK_ANALYSIS_OPTIONS_INIT;
+  zoned.day_time_zone = "UTC";
+  bbk_analysis_t* probe = nullptr;
+  const bool has_zone =
+      bbk_analyze_samples(nullptr, 0, nullptr, 0, &zoned, &probe, nullptr) == BBK_OK;
+  bbk_analysis_free(probe);
+  std::vector<int> same(4, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < same.size(); ++t) {
+    threads.emplace_back([&, t] {
+      const bbk_analysis_options_t* options = has_zone && t % 2 == 0 ? &zoned : nullptr;
+      bbk_analysis_t* own = nullptr;
+      if (bbk_analyze_samples(day.samples.data(), day.samples.size(), nullptr, 0, options, &own,
+                              nullptr) != BBK_OK) {
+        return;
+      }
+      bool equal = bbk_analysis_trip_count(own) == expected.size();
+      for (size_t i = 0; equal && i < expected.size(); ++i) {
+        bbk_trip_t mine, theirs;
+        equal = bbk_analysis_trip(own, i, &mine, nullptr) == BBK_OK &&
+                bbk_analysis_trip(shared.get(), i, &theirs, nullptr) == BBK_OK &&
+                std::memcmp(&mine, &expected[i], sizeof(mine)) == 0 &&
+                std::memcmp(&theirs, &expected[i], sizeof(theirs)) == 0;
+      }
+      bbk_analysis_free(own);
+      same[t] = equal ? 1 : 0;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(same, std::vector<int>(4, 1));
 }
 
 TEST(Analysis, EmptyInputGivesNothing) {
