@@ -1,4 +1,5 @@
-// bbkconv export: the track and records of a day as GPX, GeoJSON or CSV.
+// bbkconv export: the trips, stops and alarms of a day as GPX, KML or
+// GeoJSON, and its records as CSV.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -8,10 +9,12 @@
 #include "commands.h"
 #include "csv_day.h"
 #include "csv_writer.h"
+#include "day_analysis.h"
 #include "day_reader.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "time_options.h"
+#include "track_builder.h"
 #include "track_export.h"
 
 namespace bbkconv {
@@ -20,13 +23,23 @@ namespace {
 
 constexpr char kExportFooter[] =
     "Times: recorder times carry no time zone; they are the recorder's own clock.\n"
-    "GPX and GeoJSON times are UTC, computed as recorder time minus --utc-offset\n"
-    "(default +00:00: the recorder clock is taken to be UTC). CSV keeps the\n"
-    "recorder times as they are. --from and --to select a time of day on the\n"
-    "recorder clock.\n"
-    "GPX: one track, a new segment after a gap in valid fixes (a record without a\n"
-    "fix, or more than 60 s), alarms and camera events as waypoints at the nearest\n"
-    "fix. GeoJSON: the track as a (Multi)LineString, alarms and events as Points.\n"
+    "GPX, KML and GeoJSON times are UTC, computed as recorder time minus\n"
+    "--utc-offset (default +00:00: the recorder clock is taken to be UTC). CSV\n"
+    "keeps the recorder times as they are. --from and --to select a time of day\n"
+    "on the recorder clock.\n"
+    "Tracks: the library's analysis finds the trips and stops (default\n"
+    "thresholds: moving from 5 km/h, a trip from 300 s or 500 m of motion, a stop\n"
+    "from 300 s still) over cleaned positions (no fix, 0,0, repeated times and\n"
+    "jumps above 250 km/h left out). Each trip is one track: in GPX one <trkseg>\n"
+    "per trip with speed (m/s), course and outside temperature per point (GPX 1.1:\n"
+    "the gpxtpx:TrackPointExtension; --gpx-version 1.0: GPX 1.0's own <speed> and\n"
+    "<course>); in KML (2.2) one Folder per trip with a LineString and a gx:Track\n"
+    "carrying speed, ignition and temperature per point; in GeoJSON one\n"
+    "LineString Feature per trip with its figures and per-point arrays. Stops,\n"
+    "alarm episodes and camera events are waypoints, Point placemarks or Point\n"
+    "Features. A day without trips gives a valid document without tracks.\n"
+    "--all-points: in place of the trips, one track over all cleaned positions, a\n"
+    "new segment after a dropped position or more than 60 s without one.\n"
     "CSV: one row per status record, every field, the input of 'bbkconv write'.\n"
     "CSV with --all: the lossless set, a directory (-o DIR, made when missing) of\n"
     "one CSV per record family, a column per field of the library's record\n"
@@ -36,6 +49,8 @@ constexpr char kExportFooter[] =
     "--from-csv DIR' writes it back into a file whose records equal these.\n"
     "Examples:\n"
     "  bbkconv export day.bbk --format gpx -o day.gpx --utc-offset +08:00\n"
+    "  bbkconv export day.bbk --format kml -o day.kml\n"
+    "  bbkconv export day.bbk --format gpx --gpx-version 1.0 --all-points -o all.gpx\n"
     "  bbkconv export day.bbk --format csv --from 08:00:00 --to 09:30:00 > morning.csv\n"
     "  bbkconv export day.bbk --format csv --all -o day.d";
 
@@ -47,8 +62,32 @@ struct ExportOptions {
   std::string to;
   std::string bwc;
   std::string utc_offset = "+00:00";
+  std::string gpx_version;
   bool all = false;
+  bool all_points = false;
 };
+
+// The track formats' document of the day, laid out in o.format.
+bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_header_t& header,
+                      const std::string& name, int32_t offset, FILE* out, std::string* error) {
+  Analysis analysis;
+  TrackDocument document;
+  const TrackMode mode = o.all_points ? TrackMode::kAllPoints : TrackMode::kTrips;
+  if (!AnalyzeDay(day, header, offset, &analysis, error) ||
+      !BuildTrackDocument(analysis.get(), day, name, mode, &document, error)) {
+    return false;
+  }
+  bool written = false;
+  if (o.format == "gpx") {
+    written = WriteGpx(document, o.gpx_version == "1.0" ? GpxVersion::k10 : GpxVersion::k11, out);
+  } else if (o.format == "kml") {
+    written = WriteKml(document, out);
+  } else {
+    written = WriteGeoJson(document, out);
+  }
+  if (!written) *error = "cannot write the export";
+  return written;
+}
 
 // export --all: every family through the cursors, as the CSV set.
 int RunExportSet(const ExportOptions& o) {
@@ -69,6 +108,14 @@ int RunExportSet(const ExportOptions& o) {
 
 int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   if (o.all) return RunExportSet(o);
+  if (!o.gpx_version.empty() && o.format != "gpx") {
+    Complain("--gpx-version: needs --format gpx");
+    return kExitUsage;
+  }
+  if (o.all_points && o.format == "csv") {
+    Complain("--all-points: needs --format gpx, kml or geojson");
+    return kExitUsage;
+  }
   TimeWindow window;
   std::string error;
   int32_t offset = 0;
@@ -104,18 +151,12 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     Complain(error);
     return kExitFailure;
   }
-  const TrackExport track{&day, o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc,
-                          offset};
-  bool written = false;
-  if (o.format == "gpx") {
-    written = WriteGpx(track, output.stream());
-  } else if (o.format == "geojson") {
-    written = WriteGeoJson(track, output.stream());
-  } else {
-    written = WriteCsv(day.status, output.stream());
-  }
-  // The writers fail only when the stream does, and the output knows why.
-  if (!written) error = output.write_failure();
+  const std::string name = o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc;
+  const bool written = o.format == "csv" ? WriteCsv(day.status, output.stream())
+                                         : WriteTrackExport(o, day, file.header(), name, offset,
+                                                            output.stream(), &error);
+  // A writer that fails on the stream leaves the reason to the output.
+  if (!written && !output.write_failure().empty()) error = output.write_failure();
   if (!written || !output.Commit(&error)) {
     Complain(error);
     return kExitFailure;
@@ -127,17 +168,21 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
 
 Command AddExportCommand(CLI::App* root, const GlobalOptions* global) {
   auto options = std::make_shared<ExportOptions>();
-  CLI::App* app = root->add_subcommand("export", "Export a day as GPX, GeoJSON or CSV");
+  CLI::App* app = root->add_subcommand("export", "Export a day as GPX, KML, GeoJSON or CSV");
   app->add_option("FILE", options->file, "Black-box file ('-' for standard input)")->required();
-  app->add_option("-f,--format", options->format, "gpx, geojson or csv")
+  app->add_option("-f,--format", options->format, "gpx, kml, geojson or csv")
       ->required()
-      ->check(CLI::IsMember({"gpx", "geojson", "csv"}));
+      ->check(CLI::IsMember({"gpx", "kml", "geojson", "csv"}));
   app->add_option("-o,--output", options->output, "Output file ('-': standard output)");
   app->add_option("--from", options->from, "First time of day, HH:MM:SS (recorder clock)");
   app->add_option("--to", options->to, "Last time of day, HH:MM:SS (recorder clock)");
   app->add_option("--bwc", options->bwc, "Export the stream of this camera id");
   app->add_option("--utc-offset", options->utc_offset,
                   "Offset of the recorder clock from UTC, +HH:MM or -HH:MM (default +00:00)");
+  app->add_option("--gpx-version", options->gpx_version, "With --format gpx: 1.1 (default) or 1.0")
+      ->check(CLI::IsMember({"1.0", "1.1"}));
+  app->add_flag("--all-points", options->all_points,
+                "Tracks: one track over all cleaned positions in place of one per trip");
   app->add_flag("--all", options->all,
                 "With --format csv: every record family and the header, one CSV each in the "
                 "directory -o DIR");

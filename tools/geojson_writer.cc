@@ -1,124 +1,112 @@
-// GeoJSON (RFC 7946): positions are [longitude, latitude]; a LineString
-// needs two positions, so a segment of one fix is not drawn.
+// GeoJSON (RFC 7946): positions are [longitude, latitude] in WGS 84 with no
+// "crs" member, rounded to 7 decimals (about a centimetre). A LineString
+// needs two positions, so a track of one point is not drawn. Each Feature is
+// serialised by jsoncpp, one a line, inside a FeatureCollection whose
+// "type" comes first for streaming readers.
+#include <json/json.h>
+
+#include <cmath>
 #include <string>
 
 #include "text_escape.h"
-#include "track.h"
+#include "time_options.h"
 #include "track_export.h"
 
 namespace bbkconv {
 namespace tools {
 namespace {
 
-// The fix count of each segment, in order.
-std::vector<size_t> SegmentSizes(const std::vector<bool>& starts) {
-  std::vector<size_t> sizes;
-  for (bool start : starts) {
-    if (start) sizes.push_back(0);
-    ++sizes.back();
-  }
-  return sizes;
+constexpr int kDecimals = 7;
+
+Json::Value Coordinates(const Position& at) {
+  Json::Value position(Json::arrayValue);
+  position.append(at.longitude_deg);
+  position.append(at.latitude_deg);
+  return position;
 }
 
-void PutPosition(const StatusRecord& r, FILE* out) {
-  std::fprintf(out, "[%.9f,%.9f]", Longitude(r), Latitude(r));
+constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
+
+Json::Value Text(const std::string& text) { return Json::Value(ValidUtf8(text)); }
+
+// Counts and seconds read better without a fraction.
+Json::Value Number(double value) {
+  if (std::fabs(value) < kLargestExactInteger && std::trunc(value) == value) {
+    return Json::Value(static_cast<Json::Int64>(value));
+  }
+  return Json::Value(value);
 }
 
-void PutTrack(const TrackExport& input, FILE* out, bool* first_feature) {
-  const std::vector<StatusRecord>& records = input.day->status;
-  const std::vector<bool> starts = SegmentStarts(records);
-  const std::vector<size_t> sizes = SegmentSizes(starts);
-  size_t drawn = 0;
-  size_t points = 0;
-  for (size_t n : sizes) {
-    if (n >= 2) ++drawn, points += n;
-  }
-  if (drawn == 0) return;
-  const TrackFigures figures = SummarizeTrack(records);
-  const bool multi = drawn > 1;
-  std::fprintf(out,
-               "{\"type\":\"Feature\",\"properties\":{\"kind\":\"track\",\"name\":%s,"
-               "\"points\":%zu,\"segments\":%zu,\"start\":\"%s\",\"end\":\"%s\"},"
-               "\"geometry\":{\"type\":\"%s\",\"coordinates\":[",
-               JsonString(input.name).c_str(), points, drawn,
-               FormatUtc(figures.first, input.utc_offset).c_str(),
-               FormatUtc(figures.last, input.utc_offset).c_str(),
-               multi ? "MultiLineString" : "LineString");
-  size_t fix = 0;
-  size_t segment = 0;
-  size_t in_segment = 0;
-  bool open = false;
-  bool first_line = true;
-  for (const StatusRecord& r : records) {
-    if (!IsValidFix(r)) continue;
-    if (starts[fix]) {
-      if (open && multi) std::fputc(']', out);
-      segment = fix == 0 ? 0 : segment + 1;
-      in_segment = 0;
-      open = sizes[segment] >= 2;
-      if (open && multi) {
-        std::fputs(first_line ? "[" : ",[", out);
-      }
-      if (open) first_line = false;
-    }
-    ++fix;
-    if (!open) continue;
-    if (in_segment++ > 0) std::fputc(',', out);
-    PutPosition(r, out);
-  }
-  if (open && multi) std::fputc(']', out);
-  std::fputs("]}}", out);
-  *first_feature = false;
+void PutFields(const std::vector<Field>& fields, Json::Value* properties) {
+  for (const Field& f : fields)
+    (*properties)[f.key] = f.is_number ? Number(f.number) : Text(f.text);
 }
 
-void BeginPoint(const StatusRecord& at, bool* first_feature, FILE* out) {
-  std::fputs(*first_feature ? "\n" : ",\n", out);
-  *first_feature = false;
-  std::fputs("{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":", out);
-  PutPosition(at, out);
-  std::fputs("},\"properties\":{", out);
+Json::Value TrackFeature(const Track& track, const std::string& recorder) {
+  Json::Value feature;
+  feature["type"] = "Feature";
+  Json::Value& geometry = feature["geometry"];
+  geometry["type"] = "LineString";
+  Json::Value& coordinates = geometry["coordinates"] = Json::Value(Json::arrayValue);
+  Json::Value& properties = feature["properties"];
+  properties["kind"] = track.is_trip ? "trip" : "segment";
+  properties["name"] = Text(track.name);
+  properties["recorder"] = Text(recorder);
+  properties["start"] = FormatUtcSeconds(track.start_utc_s);
+  properties["end"] = FormatUtcSeconds(track.end_utc_s);
+  PutFields(track.figures, &properties);
+  Json::Value& times = properties["times"] = Json::Value(Json::arrayValue);
+  Json::Value& speeds = properties["speeds_kmh"] = Json::Value(Json::arrayValue);
+  Json::Value& courses = properties["courses_deg"] = Json::Value(Json::arrayValue);
+  Json::Value& ignition = properties["ignition"] = Json::Value(Json::arrayValue);
+  Json::Value& temperatures = properties["temperatures_c"] = Json::Value(Json::arrayValue);
+  for (const TrackPoint& p : track.points) {
+    coordinates.append(Coordinates(p.at));
+    times.append(FormatUtcSeconds(p.utc_s));
+    speeds.append(p.speed_kmh);
+    courses.append(p.course_deg);
+    ignition.append(p.ignition < 0 ? Json::Value() : Json::Value(p.ignition));
+    temperatures.append(p.temperature_valid ? Json::Value(p.temperature_c) : Json::Value());
+  }
+  return feature;
 }
 
-void PutPoints(const TrackExport& input, FILE* out, bool* first_feature) {
-  const FixLocator locator(input.day->status);
-  const int32_t offset = input.utc_offset;
-  for (const AlarmRecord& a : input.day->alarms) {
-    const StatusRecord* at = locator.Near(a.from);
-    if (at == nullptr) continue;
-    BeginPoint(*at, first_feature, out);
-    std::fprintf(out,
-                 "\"kind\":\"alarm\",\"time\":\"%s\",\"end\":\"%s\",\"type\":%u,"
-                 "\"text\":%s}}",
-                 FormatUtc(a.from, offset).c_str(), FormatUtc(a.to, offset).c_str(),
-                 static_cast<unsigned>(a.type), JsonString(SlotView(a.ainfo)).c_str());
-  }
-  for (const BwcEventRecord& e : input.day->events) {
-    const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
-    const StatusRecord* at = locator.Near(when);
-    if (at == nullptr) continue;
-    BeginPoint(*at, first_feature, out);
-    std::fprintf(out,
-                 "\"kind\":\"event\",\"time\":\"%s\",\"mtype\":%u,\"stype\":%u,"
-                 "\"ctype\":%u,\"race\":%u,\"pid\":%s,\"bwcs\":%s,\"mdvrs\":%s,"
-                 "\"vehicle\":%s,\"did\":%s,\"ekey\":%s,\"text\":%s}}",
-                 FormatUtc(when, offset).c_str(), static_cast<unsigned>(e.mtype),
-                 static_cast<unsigned>(e.stype), static_cast<unsigned>(e.ctype),
-                 static_cast<unsigned>(e.race), JsonString(SlotView(e.pid)).c_str(),
-                 JsonString(SlotView(e.bwcs)).c_str(), JsonString(SlotView(e.mdvrs)).c_str(),
-                 JsonString(SlotView(e.vehicle)).c_str(), JsonString(SlotView(e.did)).c_str(),
-                 JsonString(SlotView(e.ekey)).c_str(), JsonString(SlotView(e.kinfo)).c_str());
-  }
+Json::Value MarkFeature(const Mark& mark) {
+  Json::Value feature;
+  feature["type"] = "Feature";
+  feature["geometry"]["type"] = "Point";
+  feature["geometry"]["coordinates"] = Coordinates(mark.at);
+  Json::Value& properties = feature["properties"];
+  properties["kind"] = MarkKindName(mark.kind);
+  properties["name"] = Text(mark.name);
+  properties["description"] = Text(mark.description);
+  properties["time"] = FormatUtcSeconds(mark.start_utc_s);
+  properties["end"] = FormatUtcSeconds(mark.end_utc_s);
+  PutFields(mark.fields, &properties);
+  return feature;
 }
 
 }  // namespace
 
-bool WriteGeoJson(const TrackExport& input, FILE* out) {
-  std::fputs("{\"type\":\"FeatureCollection\",\"features\":[\n", out);
-  bool first_feature = true;
-  PutTrack(input, out, &first_feature);
-  PutPoints(input, out, &first_feature);
+bool WriteGeoJson(const TrackDocument& document, FILE* out) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  builder["precision"] = kDecimals;
+  builder["precisionType"] = "decimal";
+  const char* separator = "\n";
+  const auto put = [&](const Json::Value& feature) {
+    std::fputs(separator, out);
+    std::fputs(Json::writeString(builder, feature).c_str(), out);
+    separator = ",\n";
+  };
+  std::fputs("{\"type\":\"FeatureCollection\",\"features\":[", out);
+  for (const Track& track : document.tracks) {
+    if (track.points.size() >= 2) put(TrackFeature(track, document.name));
+  }
+  for (const Mark& mark : document.marks) put(MarkFeature(mark));
   std::fputs("\n]}\n", out);
-  return std::ferror(out) == 0;
+  return std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 
 }  // namespace tools

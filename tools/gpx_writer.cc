@@ -1,81 +1,98 @@
-// GPX 1.1. Speed and course have no element of their own in GPX 1.1; they go
-// into the widely read track-point extension.
+// GPX 1.1 and 1.0. GPX 1.1 has no element for speed and course; they go
+// into the widely read track-point extension, which also carries the air
+// temperature. GPX 1.0 has speed (m/s) and course of its own, and no
+// extensions that readers agree on.
 #include <string>
 
-#include "text_escape.h"
-#include "track.h"
+#include "time_options.h"
 #include "track_export.h"
+#include "xml_writer.h"
 
 namespace bbkconv {
 namespace tools {
 namespace {
 
-constexpr char kGpxHead[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<gpx version=\"1.1\" creator=\"bbkconv\" xmlns=\"http://www.topografix.com/GPX/1/1\""
-    " xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\">\n";
+constexpr char kGpx11Namespace[] = "http://www.topografix.com/GPX/1/1";
+constexpr char kGpx10Namespace[] = "http://www.topografix.com/GPX/1/0";
+constexpr char kExtensionNamespace[] = "http://www.garmin.com/xmlschemas/TrackPointExtension/v2";
+constexpr char kSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr char kGpx11Locations[] =
+    "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd "
+    "http://www.garmin.com/xmlschemas/TrackPointExtension/v2 "
+    "http://www.garmin.com/xmlschemas/TrackPointExtensionv2.xsd";
+constexpr char kGpx10Locations[] =
+    "http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd";
 constexpr double kKmhPerMetrePerSecond = 3.6;
+constexpr int kCoordinateDigits = 7;
 
-void PutPosition(const StatusRecord& r, FILE* out) {
-  std::fprintf(out, " lat=\"%.9f\" lon=\"%.9f\"", Latitude(r), Longitude(r));
+void PutPosition(const Position& at, XmlWriter* xml) {
+  xml->Attribute("lat", Decimal(at.latitude_deg, kCoordinateDigits));
+  xml->Attribute("lon", Decimal(at.longitude_deg, kCoordinateDigits));
 }
 
-void PutWaypoint(const StatusRecord& at, const SYSTEMTIME& time, const std::string& name,
-                 const std::string& description, const char* type, int32_t offset, FILE* out) {
-  std::fputs("<wpt", out);
-  PutPosition(at, out);
-  std::fprintf(out, "><time>%s</time><name>%s</name><desc>%s</desc><type>%s</type></wpt>\n",
-               FormatUtc(time, offset).c_str(), XmlEscape(name).c_str(),
-               XmlEscape(description).c_str(), type);
-}
-
-void PutWaypoints(const TrackExport& input, FILE* out) {
-  const FixLocator locator(input.day->status);
-  for (const AlarmRecord& a : input.day->alarms) {
-    const StatusRecord* at = locator.Near(a.from);
-    if (at == nullptr) continue;
-    PutWaypoint(*at, a.from, "alarm " + std::to_string(a.type), std::string(SlotView(a.ainfo)),
-                "alarm", input.utc_offset, out);
-  }
-  for (const BwcEventRecord& e : input.day->events) {
-    const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
-    const StatusRecord* at = locator.Near(when);
-    if (at == nullptr) continue;
-    PutWaypoint(*at, when, "event " + std::to_string(e.mtype) + "/" + std::to_string(e.stype),
-                std::string(SlotView(e.kinfo)), "event", input.utc_offset, out);
+void PutRoot(const TrackDocument& document, GpxVersion version, XmlWriter* xml) {
+  const bool v11 = version == GpxVersion::k11;
+  xml->Start("gpx");
+  xml->Attribute("version", v11 ? "1.1" : "1.0");
+  xml->Attribute("creator", "bbkconv");
+  xml->Attribute("xmlns", v11 ? kGpx11Namespace : kGpx10Namespace);
+  if (v11) xml->Attribute("xmlns:gpxtpx", kExtensionNamespace);
+  xml->Attribute("xmlns:xsi", kSchemaInstanceNamespace);
+  xml->Attribute("xsi:schemaLocation", v11 ? kGpx11Locations : kGpx10Locations);
+  if (v11) {
+    xml->Start("metadata");
+    xml->Element("name", document.name);
+    xml->End();
+  } else {
+    xml->Element("name", document.name);
   }
 }
 
-void PutTrackPoint(const StatusRecord& r, int32_t offset, FILE* out) {
-  std::fputs("<trkpt", out);
-  PutPosition(r, out);
-  std::fprintf(out,
-               "><time>%s</time><extensions><gpxtpx:TrackPointExtension>"
-               "<gpxtpx:speed>%.3f</gpxtpx:speed><gpxtpx:course>%u</gpxtpx:course>"
-               "</gpxtpx:TrackPointExtension></extensions></trkpt>\n",
-               FormatUtc(r.time, offset).c_str(), r.speed / kKmhPerMetrePerSecond,
-               static_cast<unsigned>(r.direction % 360));
+void PutWaypoint(const Mark& mark, XmlWriter* xml) {
+  xml->Start("wpt");
+  PutPosition(mark.at, xml);
+  xml->Element("time", FormatUtcSeconds(mark.start_utc_s));
+  xml->Element("name", mark.name);
+  xml->Element("desc", mark.description);
+  xml->Element("type", MarkKindName(mark.kind));
+  xml->End();
+}
+
+void PutTrackPoint(const TrackPoint& p, GpxVersion version, XmlWriter* xml) {
+  const std::string speed = Decimal(p.speed_kmh / kKmhPerMetrePerSecond, 3);
+  const std::string course = Decimal(p.course_deg, 1);
+  xml->Start("trkpt");
+  PutPosition(p.at, xml);
+  xml->Element("time", FormatUtcSeconds(p.utc_s));
+  if (version == GpxVersion::k10) {
+    xml->Element("course", course);
+    xml->Element("speed", speed);
+  } else {
+    xml->Start("extensions");
+    xml->Start("gpxtpx:TrackPointExtension");
+    if (p.temperature_valid) xml->Element("gpxtpx:atemp", Decimal(p.temperature_c, 1));
+    xml->Element("gpxtpx:speed", speed);
+    xml->Element("gpxtpx:course", course);
+    xml->End();
+    xml->End();
+  }
+  xml->End();
 }
 
 }  // namespace
 
-bool WriteGpx(const TrackExport& input, FILE* out) {
-  std::fputs(kGpxHead, out);
-  const std::string name = XmlEscape(input.name);
-  std::fprintf(out, "<metadata><name>%s</name></metadata>\n", name.c_str());
-  PutWaypoints(input, out);
-  std::fprintf(out, "<trk><name>%s</name>\n", name.c_str());
-  const std::vector<bool> starts = SegmentStarts(input.day->status);
-  size_t fix = 0;
-  for (const StatusRecord& r : input.day->status) {
-    if (!IsValidFix(r)) continue;
-    if (starts[fix]) std::fputs(fix == 0 ? "<trkseg>\n" : "</trkseg>\n<trkseg>\n", out);
-    PutTrackPoint(r, input.utc_offset, out);
-    ++fix;
+bool WriteGpx(const TrackDocument& document, GpxVersion version, FILE* out) {
+  XmlWriter xml(out);
+  PutRoot(document, version, &xml);
+  for (const Mark& mark : document.marks) PutWaypoint(mark, &xml);
+  xml.Start("trk");
+  xml.Element("name", document.name);
+  for (const Track& track : document.tracks) {
+    xml.Start("trkseg");
+    for (const TrackPoint& p : track.points) PutTrackPoint(p, version, &xml);
+    xml.End();
   }
-  if (fix > 0) std::fputs("</trkseg>\n", out);
-  std::fputs("</trk>\n</gpx>\n", out);
-  return std::ferror(out) == 0;
+  return xml.Finish();
 }
 
 }  // namespace tools

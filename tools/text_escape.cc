@@ -1,7 +1,6 @@
 #include "text_escape.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace bbkconv {
 namespace tools {
@@ -56,42 +55,21 @@ std::string ValidUtf8(std::string_view text) {
   return out;
 }
 
-std::string XmlEscape(std::string_view text) {
+std::string XmlText(std::string_view text) {
+  // U+FFFE and U+FFFF, the two non-characters XML bars, in UTF-8.
+  constexpr std::string_view kBarred[] = {"\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+  const std::string valid = ValidUtf8(text);
   std::string out;
-  for (char c : ValidUtf8(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        if (!IsDroppedControl(c)) out.push_back(c);
+  out.reserve(valid.size());
+  for (size_t at = 0; at < valid.size(); ++at) {
+    const std::string_view rest = std::string_view(valid).substr(at);
+    if (rest.substr(0, 3) == kBarred[0] || rest.substr(0, 3) == kBarred[1]) {
+      out.push_back('?');
+      at += 2;
+    } else if (!IsDroppedControl(valid[at])) {
+      out.push_back(valid[at]);
     }
   }
-  return out;
-}
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : ValidUtf8(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned char>(c));
-          out += escaped;
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
   return out;
 }
 

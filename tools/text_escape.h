@@ -1,6 +1,7 @@
 // Record texts in exported documents. The library passes texts through as
-// bytes, which need not be UTF-8; XML and JSON need valid UTF-8 without
-// control characters, so each text is made so before it is escaped.
+// bytes, which need not be UTF-8; XML and JSON need valid UTF-8, and XML
+// also bars most control characters, so each text is made fit before a
+// document writer escapes it.
 #ifndef BBKCONV_TOOLS_TEXT_ESCAPE_H_
 #define BBKCONV_TOOLS_TEXT_ESCAPE_H_
 
@@ -14,12 +15,11 @@ namespace tools {
 // replaced by '?'.
 std::string ValidUtf8(std::string_view text);
 
-// Escaped for XML character data and attribute values; control characters
-// other than tab, line feed and carriage return are dropped.
-std::string XmlEscape(std::string_view text);
-
-// A JSON string literal, quotes included.
-std::string JsonString(std::string_view text);
+// ValidUtf8(text) without the characters XML 1.0 bars: control characters
+// other than tab, line feed and carriage return are dropped, and U+FFFE and
+// U+FFFF become '?'. The result is fit for XML character data and
+// attribute values once the writer escapes it.
+std::string XmlText(std::string_view text);
 
 // A CSV field (RFC 4180): quoted, with inner quotes doubled, when it holds a
 // comma, a quote, a carriage return or a line feed.

@@ -109,7 +109,10 @@ int64_t SecondsSinceEpoch(const SYSTEMTIME& t) {
 }
 
 std::string FormatUtc(const SYSTEMTIME& t, int32_t offset_seconds) {
-  const int64_t utc = SecondsSinceEpoch(t) - offset_seconds;
+  return FormatUtcSeconds(SecondsSinceEpoch(t) - offset_seconds);
+}
+
+std::string FormatUtcSeconds(int64_t utc) {
   int64_t days = utc / kSecondsPerDay;
   int64_t rest = utc % kSecondsPerDay;
   if (rest < 0) {

@@ -43,6 +43,9 @@ int64_t SecondsSinceEpoch(const SYSTEMTIME& t);
 // recorder clock's offset.
 std::string FormatUtc(const SYSTEMTIME& t, int32_t offset_seconds);
 
+// Seconds since 1970 in UTC as "YYYY-MM-DDTHH:MM:SSZ".
+std::string FormatUtcSeconds(int64_t utc_s);
+
 }  // namespace tools
 }  // namespace bbkconv
 

@@ -69,22 +69,5 @@ TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records) {
   return f;
 }
 
-FixLocator::FixLocator(const std::vector<StatusRecord>& records) : records_(records) {
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (IsValidFix(records[i])) by_time_.emplace_back(SecondsSinceEpoch(records[i].time), i);
-  }
-  std::stable_sort(by_time_.begin(), by_time_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-const StatusRecord* FixLocator::Near(const SYSTEMTIME& t) const {
-  if (by_time_.empty()) return nullptr;
-  const int64_t key = SecondsSinceEpoch(t);
-  auto after = std::upper_bound(by_time_.begin(), by_time_.end(), key,
-                                [](int64_t k, const auto& entry) { return k < entry.first; });
-  if (after == by_time_.begin()) return &records_[after->second];
-  return &records_[std::prev(after)->second];
-}
-
 }  // namespace tools
 }  // namespace bbkconv

@@ -1,12 +1,11 @@
 // The track that the status records of a day describe: which records are
-// valid fixes, where a gap starts a new segment, where an event happened,
-// and the figures info reports.
+// valid fixes, where a gap starts a new segment, and the figures info
+// reports.
 #ifndef BBKCONV_TOOLS_TRACK_H_
 #define BBKCONV_TOOLS_TRACK_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "bbkconv/status_record.h"
@@ -42,20 +41,6 @@ struct TrackFigures {
   SYSTEMTIME last{};      // latest sample time
 };
 TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records);
-
-// Finds the position of moments in time: the last valid fix at or before a
-// time, else the first one after it.
-class FixLocator {
- public:
-  // records must outlive the object.
-  explicit FixLocator(const std::vector<StatusRecord>& records);
-  // The record, or null when there is no valid fix at all.
-  const StatusRecord* Near(const SYSTEMTIME& t) const;
-
- private:
-  const std::vector<StatusRecord>& records_;
-  std::vector<std::pair<int64_t, size_t>> by_time_;  // (seconds, index), sorted
-};
 
 }  // namespace tools
 }  // namespace bbkconv

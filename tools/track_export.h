@@ -1,34 +1,33 @@
-// The track exports: GPX 1.1 and GeoJSON (RFC 7946). Both show the valid
-// fixes of the status records as a track split at gaps, and the alarms and
-// camera events as points placed at the fix nearest their time. Times are
-// written in UTC (recorder time - utc_offset).
+// The track exports: GPX (1.1 with the track-point extension, or 1.0), KML
+// 2.2 with Google's extensions, and GeoJSON (RFC 7946), each laid out from a
+// TrackDocument. Times are written in UTC. Each writer returns false only
+// when writing to out fails.
 #ifndef BBKCONV_TOOLS_TRACK_EXPORT_H_
 #define BBKCONV_TOOLS_TRACK_EXPORT_H_
 
-#include <cstdint>
 #include <cstdio>
-#include <string>
 
-#include "day_reader.h"
+#include "track_document.h"
 
 namespace bbkconv {
 namespace tools {
 
-struct TrackExport {
-  const DayRecords* day = nullptr;  // REQUIRES: not null
-  std::string name;                 // the track's name: the recorder id
-  int32_t utc_offset = 0;           // seconds east of UTC of the recorder clock
-};
+enum class GpxVersion { k10, k11 };
 
-// One track of segments with time, speed (m/s) and course per point;
-// alarms and events as waypoints. Returns false on a write error.
-bool WriteGpx(const TrackExport& input, FILE* out);
+// One track of one segment per Track; speed (m/s), course and the outside
+// temperature per point, in GPX 1.1 as gpxtpx:TrackPointExtension and in
+// GPX 1.0 as its own speed and course; one waypoint per mark.
+bool WriteGpx(const TrackDocument& document, GpxVersion version, FILE* out);
 
-// A FeatureCollection: the track as a LineString, or a MultiLineString when
-// it has several segments (segments of a single fix are left out), then one
-// Point per alarm and event with its fields as properties. Returns false on
-// a write error.
-bool WriteGeoJson(const TrackExport& input, FILE* out);
+// One Folder per Track with a LineString placemark and a gx:Track
+// placemark (speed, ignition and temperature per point as arrays), then a
+// Folder of Point placemarks for each kind of mark.
+bool WriteKml(const TrackDocument& document, FILE* out);
+
+// A FeatureCollection: one LineString Feature per Track of two points or
+// more, with its figures and per-point arrays (times, speeds, courses,
+// temperatures) as properties, then one Point Feature per mark.
+bool WriteGeoJson(const TrackDocument& document, FILE* out);
 
 }  // namespace tools
 }  // namespace bbkconv

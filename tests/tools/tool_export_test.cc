@@ -57,7 +57,9 @@ class ToolExportTest : public ::testing::Test {
 
 TEST_F(ToolExportTest, GpsbabelReadsTheTrackAndWaypoints) {
   SKIP_WITHOUT("gpsbabel");
-  const std::string gpx = Export(WriteFullFile(Path("f.bbk")), "gpx", {"--utc-offset", "+08:00"});
+  // The day has no trip: --all-points draws the track of every fix.
+  const std::string gpx =
+      Export(WriteFullFile(Path("f.bbk")), "gpx", {"--utc-offset", "+08:00", "--all-points"});
   const ToolResult track =
       Reader("gpsbabel", {"-t", "-i", "gpx", "-f", gpx, "-o", "unicsv,utc=0", "-F", "-"});
   ASSERT_EQ(track.exit_code, 0) << track.err;
@@ -70,14 +72,16 @@ TEST_F(ToolExportTest, GpsbabelReadsTheTrackAndWaypoints) {
       Reader("gpsbabel", {"-w", "-i", "gpx", "-f", gpx, "-o", "unicsv,utc=0", "-F", "-"});
   ASSERT_EQ(waypoints.exit_code, 0) << waypoints.err;
   const std::vector<std::string> marks = Lines(waypoints.out);
-  ASSERT_EQ(marks.size(), 3u) << waypoints.out;
-  EXPECT_NE(marks[1].find("22.500200,114.000200,\"alarm 20\""), std::string::npos) << marks[1];
-  EXPECT_NE(marks[2].find("22.500800,114.000800,\"event 3/4\""), std::string::npos) << marks[2];
+  ASSERT_EQ(marks.size(), 4u) << waypoints.out;
+  // Outside any trip the day is one stop, at its first sample.
+  EXPECT_NE(marks[1].find("22.500000,114.000000,\"Stop 1\""), std::string::npos) << marks[1];
+  EXPECT_NE(marks[2].find("22.500200,114.000200,\"type 20\""), std::string::npos) << marks[2];
+  EXPECT_NE(marks[3].find("22.500800,114.000800,\"event 3/4\""), std::string::npos) << marks[3];
 }
 
 TEST_F(ToolExportTest, GpxStartsASegmentAfterAGap) {
   SKIP_WITHOUT("gpsbabel");
-  const std::string gpx = Export(WriteStatusFile(Path("s.bbk")), "gpx");
+  const std::string gpx = Export(WriteStatusFile(Path("s.bbk")), "gpx", {"--all-points"});
   // gpsbabel keeps the segments it reads when it writes GPX again.
   const ToolResult r = Reader("gpsbabel", {"-t", "-i", "gpx", "-f", gpx, "-o", "gpx", "-F", "-"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -87,14 +91,15 @@ TEST_F(ToolExportTest, GpxStartsASegmentAfterAGap) {
 
 TEST_F(ToolExportTest, OgrinfoReadsTheGeoJson) {
   SKIP_WITHOUT("ogrinfo");
-  const std::string geojson = Export(WriteFullFile(Path("f.bbk")), "geojson");
+  const std::string geojson = Export(WriteFullFile(Path("f.bbk")), "geojson", {"--all-points"});
   const ToolResult r = Reader("ogrinfo", {"-ro", "-al", geojson});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(Find(r.out, "Feature Count: 3").size(), 1u) << r.out;
-  const std::vector<std::string> lines = Find(r.out, "MULTILINESTRING ((");
-  ASSERT_EQ(lines.size(), 1u) << r.out;
-  EXPECT_NE(lines[0].find("((114.0 22.5,114.0001 22.5001,"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("),(114.0007 22.5007,"), std::string::npos) << lines[0];
+  // Two segments of the track, the stop, the alarm and the event.
+  EXPECT_EQ(Find(r.out, "Feature Count: 5").size(), 1u) << r.out;
+  const std::vector<std::string> lines = Find(r.out, "LINESTRING (");
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_NE(lines[0].find("(114.0 22.5,114.0001 22.5001,"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("(114.0007 22.5007,"), std::string::npos) << lines[1];
   EXPECT_EQ(Find(r.out, "POINT (114.0002 22.5002)").size(), 1u) << r.out;
   EXPECT_EQ(Find(r.out, "POINT (114.0008 22.5008)").size(), 1u) << r.out;
   EXPECT_EQ(Find(r.out, "text (String) = door <open> & \"shut\"").size(), 1u) << r.out;
@@ -128,10 +133,10 @@ TEST_F(ToolExportTest, CameraStreamAndTimeWindow) {
 
 TEST_F(ToolExportTest, ReadsStandardInput) {
   const std::string file = WriteStatusFile(Path("s.bbk"));
-  const ToolResult r = Run({"export", "-", "--format", "geojson"}, file);
+  const ToolResult r = Run({"export", "-", "--format", "geojson", "--all-points"}, file);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("{\"type\":\"FeatureCollection\"", 0), 0u);
-  EXPECT_NE(r.out.find("\"type\":\"MultiLineString\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"type\":\"LineString\""), std::string::npos);
 }
 
 TEST_F(ToolExportTest, TextThatIsNotUtf8StaysReadable) {

@@ -494,7 +494,7 @@ TEST_F(ToolTest, ExitCodes) {
       {{}, 2},
       {{"frobnicate"}, 2},
       {{"export", file}, 2},
-      {{"export", file, "--format", "kml"}, 2},
+      {{"export", file, "--format", "shp"}, 2},
       {{"export", file, "--format", "csv", "--from", "25:00:00"}, 2},
       {{"export", file, "--format", "csv", "--from", "10:00:05", "--to", "10:00:01"}, 2},
       {{"export", file, "--format", "gpx", "--utc-offset", "8h"}, 2},
