@@ -75,6 +75,10 @@ int Run(int argc, char** argv) {
       bbkconv::tools::AddWriteCommand(&app, &global),
       bbkconv::tools::AddMergeCommand(&app, &global),
       bbkconv::tools::AddSalvageCommand(&app, &global),
+      bbkconv::tools::AddTripsCommand(&app, &global),
+      bbkconv::tools::AddStopsCommand(&app, &global),
+      bbkconv::tools::AddSummaryCommand(&app, &global),
+      bbkconv::tools::AddReportCommand(&app, &global),
   };
   try {
     app.parse(argc, argv);
