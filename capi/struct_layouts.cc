@@ -1,9 +1,10 @@
-// The fixed layouts of bbk.h's structs on the one platform the library
+// The fixed layouts of bbk.h's and bbk_analytics.h's structs on the one platform the library
 // builds for (LP64 Linux): a host compiled against the header exchanges them
 // by address, so each size and field offset is frozen.
 #include <cstddef>
 
 #include "bbkconv/bbk.h"
+#include "bbkconv/bbk_analytics.h"
 
 static_assert(sizeof(bbk_error_t) == 272, "bbk_error_t is a 272-byte layout");
 static_assert(offsetof(bbk_error_t, code) == 0);
@@ -291,3 +292,131 @@ static_assert(offsetof(bbk_camera_event_t, device_id) == 112);
 static_assert(offsetof(bbk_camera_event_t, event_key) == 144);
 static_assert(offsetof(bbk_camera_event_t, info) == 208);
 static_assert(offsetof(bbk_camera_event_t, reserved) == 368);
+
+static_assert(sizeof(bbk_analysis_options_t) == 184, "bbk_analysis_options_t is a 184-byte layout");
+static_assert(offsetof(bbk_analysis_options_t, struct_size) == 0);
+static_assert(offsetof(bbk_analysis_options_t, clean_positions) == 8);
+static_assert(offsetof(bbk_analysis_options_t, max_jump_speed_kmh) == 16);
+static_assert(offsetof(bbk_analysis_options_t, min_segment_m) == 24);
+static_assert(offsetof(bbk_analysis_options_t, moving_speed_kmh) == 32);
+static_assert(offsetof(bbk_analysis_options_t, min_trip_duration_s) == 40);
+static_assert(offsetof(bbk_analysis_options_t, min_trip_distance_m) == 48);
+static_assert(offsetof(bbk_analysis_options_t, min_stop_duration_s) == 56);
+static_assert(offsetof(bbk_analysis_options_t, max_gap_s) == 60);
+static_assert(offsetof(bbk_analysis_options_t, min_idle_s) == 64);
+static_assert(offsetof(bbk_analysis_options_t, max_idle_gap_s) == 68);
+static_assert(offsetof(bbk_analysis_options_t, max_sample_interval_s) == 72);
+static_assert(offsetof(bbk_analysis_options_t, clock_utc_offset_s) == 76);
+static_assert(offsetof(bbk_analysis_options_t, day_time_zone) == 80);
+static_assert(offsetof(bbk_analysis_options_t, day_utc_offset_s) == 88);
+static_assert(offsetof(bbk_analysis_options_t, reserved_int) == 92);
+static_assert(offsetof(bbk_analysis_options_t, reserved_double) == 120);
+static_assert(offsetof(bbk_analysis_options_t, reserved_pointer) == 152);
+
+static_assert(sizeof(bbk_place_t) == 32, "bbk_place_t is a 32-byte layout");
+static_assert(offsetof(bbk_place_t, time_key_s) == 0);
+static_assert(offsetof(bbk_place_t, latitude_deg) == 8);
+static_assert(offsetof(bbk_place_t, longitude_deg) == 16);
+static_assert(offsetof(bbk_place_t, position_valid) == 24);
+static_assert(offsetof(bbk_place_t, reserved) == 28);
+
+static_assert(sizeof(bbk_trip_t) == 168, "bbk_trip_t is a 168-byte layout");
+static_assert(offsetof(bbk_trip_t, start) == 0);
+static_assert(offsetof(bbk_trip_t, end) == 32);
+static_assert(offsetof(bbk_trip_t, distance_m) == 64);
+static_assert(offsetof(bbk_trip_t, duration_s) == 72);
+static_assert(offsetof(bbk_trip_t, idle_s) == 80);
+static_assert(offsetof(bbk_trip_t, max_speed_kmh) == 88);
+static_assert(offsetof(bbk_trip_t, avg_speed_kmh) == 96);
+static_assert(offsetof(bbk_trip_t, truncated) == 104);
+static_assert(offsetof(bbk_trip_t, odometer_valid) == 108);
+static_assert(offsetof(bbk_trip_t, odometer_start) == 112);
+static_assert(offsetof(bbk_trip_t, odometer_end) == 116);
+static_assert(offsetof(bbk_trip_t, first_sample) == 120);
+static_assert(offsetof(bbk_trip_t, last_sample) == 128);
+static_assert(offsetof(bbk_trip_t, reserved) == 136);
+
+static_assert(sizeof(bbk_stop_t) == 144, "bbk_stop_t is a 144-byte layout");
+static_assert(offsetof(bbk_stop_t, start) == 0);
+static_assert(offsetof(bbk_stop_t, end) == 32);
+static_assert(offsetof(bbk_stop_t, duration_s) == 64);
+static_assert(offsetof(bbk_stop_t, ignition_on_s) == 72);
+static_assert(offsetof(bbk_stop_t, idle_s) == 80);
+static_assert(offsetof(bbk_stop_t, ignition_known) == 88);
+static_assert(offsetof(bbk_stop_t, reserved_int) == 92);
+static_assert(offsetof(bbk_stop_t, first_sample) == 96);
+static_assert(offsetof(bbk_stop_t, last_sample) == 104);
+static_assert(offsetof(bbk_stop_t, reserved) == 112);
+
+static_assert(sizeof(bbk_drop_counts_t) == 32, "bbk_drop_counts_t is a 32-byte layout");
+static_assert(offsetof(bbk_drop_counts_t, no_fix) == 0);
+static_assert(offsetof(bbk_drop_counts_t, zero) == 8);
+static_assert(offsetof(bbk_drop_counts_t, duplicate) == 16);
+static_assert(offsetof(bbk_drop_counts_t, jump) == 24);
+
+static_assert(sizeof(bbk_day_summary_t) == 272, "bbk_day_summary_t is a 272-byte layout");
+static_assert(offsetof(bbk_day_summary_t, year) == 0);
+static_assert(offsetof(bbk_day_summary_t, month) == 4);
+static_assert(offsetof(bbk_day_summary_t, day) == 8);
+static_assert(offsetof(bbk_day_summary_t, length_s) == 12);
+static_assert(offsetof(bbk_day_summary_t, start_key_s) == 16);
+static_assert(offsetof(bbk_day_summary_t, distance_m) == 24);
+static_assert(offsetof(bbk_day_summary_t, driving_s) == 32);
+static_assert(offsetof(bbk_day_summary_t, idle_s) == 40);
+static_assert(offsetof(bbk_day_summary_t, parked_s) == 48);
+static_assert(offsetof(bbk_day_summary_t, no_data_s) == 56);
+static_assert(offsetof(bbk_day_summary_t, max_speed_kmh) == 64);
+static_assert(offsetof(bbk_day_summary_t, avg_speed_kmh) == 72);
+static_assert(offsetof(bbk_day_summary_t, trip_count) == 80);
+static_assert(offsetof(bbk_day_summary_t, stop_count) == 84);
+static_assert(offsetof(bbk_day_summary_t, records) == 88);
+static_assert(offsetof(bbk_day_summary_t, dropped) == 96);
+static_assert(offsetof(bbk_day_summary_t, alarm_count) == 128);
+static_assert(offsetof(bbk_day_summary_t, temperature_inside_valid) == 136);
+static_assert(offsetof(bbk_day_summary_t, temperature_outside_valid) == 140);
+static_assert(offsetof(bbk_day_summary_t, temperature_inside_min_c) == 144);
+static_assert(offsetof(bbk_day_summary_t, temperature_inside_max_c) == 152);
+static_assert(offsetof(bbk_day_summary_t, temperature_inside_avg_c) == 160);
+static_assert(offsetof(bbk_day_summary_t, temperature_outside_min_c) == 168);
+static_assert(offsetof(bbk_day_summary_t, temperature_outside_max_c) == 176);
+static_assert(offsetof(bbk_day_summary_t, temperature_outside_avg_c) == 184);
+static_assert(offsetof(bbk_day_summary_t, odometer_valid) == 192);
+static_assert(offsetof(bbk_day_summary_t, ignition_known) == 196);
+static_assert(offsetof(bbk_day_summary_t, odometer_distance_m) == 200);
+static_assert(offsetof(bbk_day_summary_t, reserved) == 208);
+
+static_assert(sizeof(bbk_alarm_tally_t) == 48, "bbk_alarm_tally_t is a 48-byte layout");
+static_assert(offsetof(bbk_alarm_tally_t, day_index) == 0);
+static_assert(offsetof(bbk_alarm_tally_t, type) == 4);
+static_assert(offsetof(bbk_alarm_tally_t, name) == 8);
+static_assert(offsetof(bbk_alarm_tally_t, count) == 16);
+static_assert(offsetof(bbk_alarm_tally_t, episodes) == 24);
+static_assert(offsetof(bbk_alarm_tally_t, reserved) == 32);
+
+static_assert(sizeof(bbk_alarm_episode_t) == 104, "bbk_alarm_episode_t is a 104-byte layout");
+static_assert(offsetof(bbk_alarm_episode_t, type) == 0);
+static_assert(offsetof(bbk_alarm_episode_t, reserved_int) == 4);
+static_assert(offsetof(bbk_alarm_episode_t, name) == 8);
+static_assert(offsetof(bbk_alarm_episode_t, start) == 16);
+static_assert(offsetof(bbk_alarm_episode_t, end) == 48);
+static_assert(offsetof(bbk_alarm_episode_t, records) == 80);
+static_assert(offsetof(bbk_alarm_episode_t, reserved) == 88);
+
+static_assert(sizeof(bbk_analysis_point_t) == 104, "bbk_analysis_point_t is a 104-byte layout");
+static_assert(offsetof(bbk_analysis_point_t, time_key_s) == 0);
+static_assert(offsetof(bbk_analysis_point_t, latitude_deg) == 8);
+static_assert(offsetof(bbk_analysis_point_t, longitude_deg) == 16);
+static_assert(offsetof(bbk_analysis_point_t, speed_kmh) == 24);
+static_assert(offsetof(bbk_analysis_point_t, course_deg) == 32);
+static_assert(offsetof(bbk_analysis_point_t, distance_m) == 40);
+static_assert(offsetof(bbk_analysis_point_t, temperature_inside_c) == 48);
+static_assert(offsetof(bbk_analysis_point_t, temperature_outside_c) == 56);
+static_assert(offsetof(bbk_analysis_point_t, drop_reason) == 64);
+static_assert(offsetof(bbk_analysis_point_t, moving) == 68);
+static_assert(offsetof(bbk_analysis_point_t, ignition) == 72);
+static_assert(offsetof(bbk_analysis_point_t, trip_index) == 76);
+static_assert(offsetof(bbk_analysis_point_t, stop_index) == 80);
+static_assert(offsetof(bbk_analysis_point_t, temperature_inside_valid) == 84);
+static_assert(offsetof(bbk_analysis_point_t, temperature_outside_valid) == 85);
+static_assert(offsetof(bbk_analysis_point_t, reserved_flags) == 86);
+static_assert(offsetof(bbk_analysis_point_t, reserved) == 88);

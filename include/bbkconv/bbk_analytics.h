@@ -62,26 +62,26 @@ typedef struct bbk_analysis_t bbk_analysis_t;
 
 /* The thresholds; BBK_ANALYSIS_OPTIONS_INIT gives the defaults shown. */
 typedef struct bbk_analysis_options_t {
-  size_t struct_size;           /* sizeof(bbk_analysis_options_t) */
-  int32_t clean_positions;      /* 1: the clean-up above (default); 0: every fix kept */
-  double max_jump_speed_kmh;    /* 250 */
-  double min_segment_m;         /* 5: shorter segments while still add nothing */
-  double moving_speed_kmh;      /* 5 */
-  int32_t min_trip_duration_s;  /* 300 */
-  double min_trip_distance_m;   /* 500 */
-  int32_t min_stop_duration_s;  /* 300 */
-  int32_t max_gap_s;            /* 3600: a gap this long ends a trip */
-  int32_t min_idle_s;           /* 60 */
-  int32_t max_idle_gap_s;       /* 300 */
+  size_t struct_size;            /* sizeof(bbk_analysis_options_t) */
+  int32_t clean_positions;       /* 1: the clean-up above (default); 0: every fix kept */
+  double max_jump_speed_kmh;     /* 250 */
+  double min_segment_m;          /* 5: shorter segments while still add nothing */
+  double moving_speed_kmh;       /* 5 */
+  int32_t min_trip_duration_s;   /* 300 */
+  double min_trip_distance_m;    /* 500 */
+  int32_t min_stop_duration_s;   /* 300 */
+  int32_t max_gap_s;             /* 3600: a gap this long ends a trip */
+  int32_t min_idle_s;            /* 60 */
+  int32_t max_idle_gap_s;        /* 300 */
   int32_t max_sample_interval_s; /* 300: a longer interval is no data */
   /* The recorder clock's offset from UTC, in seconds east; used to place
    * the samples in the day zone and in UTC for exports. */
-  int32_t clock_utc_offset_s;   /* 0 */
+  int32_t clock_utc_offset_s; /* 0 */
   /* The zone whose midnights split days: a name of the system's zone
    * database ("Europe/Berlin"), or NULL to use day_utc_offset_s. A name is
    * resolved when the analysis runs; an unknown name is BBK_EINVAL. */
-  const char* day_time_zone;    /* NULL */
-  int32_t day_utc_offset_s;     /* 0, with clock_utc_offset_s 0: the clock's midnight */
+  const char* day_time_zone; /* NULL */
+  int32_t day_utc_offset_s;  /* 0, with clock_utc_offset_s 0: the clock's midnight */
   int32_t reserved_int[7];
   double reserved_double[4];
   const void* reserved_pointer[4];
@@ -116,25 +116,25 @@ typedef struct bbk_trip_t {
   bbk_place_t start;
   bbk_place_t end;
   double distance_m;
-  int64_t duration_s;     /* end - start */
-  int64_t idle_s;         /* idling inside the trip */
+  int64_t duration_s; /* end - start */
+  int64_t idle_s;     /* idling inside the trip */
   double max_speed_kmh;
-  double avg_speed_kmh;   /* distance / (duration - idle), 0 when that is 0 */
-  int32_t truncated;      /* 1: still open at the end of the data */
-  int32_t odometer_valid; /* 1: the two odometer fields are set */
+  double avg_speed_kmh;    /* distance / (duration - idle), 0 when that is 0 */
+  int32_t truncated;       /* 1: still open at the end of the data */
+  int32_t odometer_valid;  /* 1: the two odometer fields are set */
   uint32_t odometer_start; /* as the vehicle bus reports it */
   uint32_t odometer_end;
-  size_t first_sample;    /* index of the trip's first and last sample in */
-  size_t last_sample;     /*   the analysis's samples (bbk_analysis_point) */
+  size_t first_sample; /* index of the trip's first and last sample in */
+  size_t last_sample;  /*   the analysis's samples (bbk_analysis_point) */
   int64_t reserved[4];
 } bbk_trip_t;
 
 typedef struct bbk_stop_t {
-  bbk_place_t start;      /* its first still sample */
-  bbk_place_t end;        /* its last sample before the next trip */
+  bbk_place_t start; /* its first still sample */
+  bbk_place_t end;   /* its last sample before the next trip */
   int64_t duration_s;
-  int64_t ignition_on_s;  /* of it with the ignition on; 0 when unknown */
-  int64_t idle_s;         /* idling (ignition on, at least min_idle_s) */
+  int64_t ignition_on_s; /* of it with the ignition on; 0 when unknown */
+  int64_t idle_s;        /* idling (ignition on, at least min_idle_s) */
   int32_t ignition_known;
   int32_t reserved_int;
   size_t first_sample;
@@ -155,25 +155,25 @@ typedef struct bbk_day_summary_t {
   int32_t year;
   int32_t month;
   int32_t day;
-  int32_t length_s;        /* 86400, or 82800 / 90000 on a day the zone shifts */
-  int64_t start_key_s;     /* the day's first second, as a time key */
+  int32_t length_s;    /* 86400, or 82800 / 90000 on a day the zone shifts */
+  int64_t start_key_s; /* the day's first second, as a time key */
   double distance_m;
   int64_t driving_s;
   int64_t idle_s;
   int64_t parked_s;
-  int64_t no_data_s;       /* the four add up to length_s */
+  int64_t no_data_s; /* the four add up to length_s */
   double max_speed_kmh;
-  double avg_speed_kmh;    /* distance / driving, 0 when driving is 0 */
-  int32_t trip_count;      /* trips that start on the day */
-  int32_t stop_count;      /* stops that start on the day */
-  int64_t records;         /* status samples on the day */
+  double avg_speed_kmh; /* distance / driving, 0 when driving is 0 */
+  int32_t trip_count;   /* trips that start on the day */
+  int32_t stop_count;   /* stops that start on the day */
+  int64_t records;      /* status samples on the day */
   bbk_drop_counts_t dropped;
-  int64_t alarm_count;     /* alarm records starting on the day; by type: bbk_analysis_alarm_tally */
-  int32_t temperature_inside_valid;  /* 1 when some sample had one */
+  int64_t alarm_count; /* alarm records starting on the day; by type: bbk_analysis_alarm_tally */
+  int32_t temperature_inside_valid; /* 1 when some sample had one */
   int32_t temperature_outside_valid;
   double temperature_inside_min_c, temperature_inside_max_c, temperature_inside_avg_c;
   double temperature_outside_min_c, temperature_outside_max_c, temperature_outside_avg_c;
-  int32_t odometer_valid;  /* 1: the odometer cross-check below is set */
+  int32_t odometer_valid; /* 1: the odometer cross-check below is set */
   int32_t ignition_known;
   double odometer_distance_m; /* the odometer's increase over the day */
   int64_t reserved[8];
@@ -181,11 +181,11 @@ typedef struct bbk_day_summary_t {
 
 /* Alarms of one type on one day. name is owned by the analysis. */
 typedef struct bbk_alarm_tally_t {
-  int32_t day_index;       /* index of the bbk_day_summary_t */
-  int32_t type;            /* the recorder's alarm type code */
-  const char* name;        /* its meaning: "ACC", "over speed", the input's name, "type N" */
-  int64_t count;           /* alarm records */
-  int64_t episodes;        /* joined episodes (bbk_alarm_episode_t) */
+  int32_t day_index; /* index of the bbk_day_summary_t */
+  int32_t type;      /* the recorder's alarm type code */
+  const char* name;  /* its meaning: "ACC", "over speed", the input's name, "type N" */
+  int64_t count;     /* alarm records */
+  int64_t episodes;  /* joined episodes (bbk_alarm_episode_t) */
   int64_t reserved[2];
 } bbk_alarm_tally_t;
 
@@ -199,25 +199,25 @@ typedef struct bbk_alarm_episode_t {
   const char* name;
   bbk_place_t start;
   bbk_place_t end;
-  int64_t records;         /* alarm records joined */
+  int64_t records; /* alarm records joined */
   int64_t reserved[2];
 } bbk_alarm_episode_t;
 
 /* One status sample as the analysis saw it, for drawing and exports. */
 typedef struct bbk_analysis_point_t {
   int64_t time_key_s;
-  double latitude_deg;     /* as recorded (valid when drop_reason is NONE) */
+  double latitude_deg; /* as recorded (valid when drop_reason is NONE) */
   double longitude_deg;
   double speed_kmh;
   double course_deg;
-  double distance_m;       /* cumulative kept distance up to this sample */
+  double distance_m; /* cumulative kept distance up to this sample */
   double temperature_inside_c;
   double temperature_outside_c;
-  int32_t drop_reason;     /* a bbk_drop_reason_t */
-  int32_t moving;          /* speed >= moving_speed_kmh */
-  int32_t ignition;        /* 1 on, 0 off, -1 unknown */
-  int32_t trip_index;      /* the trip it lies in, or -1 */
-  int32_t stop_index;      /* the stop it lies in, or -1 */
+  int32_t drop_reason; /* a bbk_drop_reason_t */
+  int32_t moving;      /* speed >= moving_speed_kmh */
+  int32_t ignition;    /* 1 on, 0 off, -1 unknown */
+  int32_t trip_index;  /* the trip it lies in, or -1 */
+  int32_t stop_index;  /* the stop it lies in, or -1 */
   uint8_t temperature_inside_valid;
   uint8_t temperature_outside_valid;
   uint8_t reserved_flags[2];
@@ -262,8 +262,8 @@ BBK_API int bbk_analysis_trip(const bbk_analysis_t* analysis, size_t index, bbk_
                               bbk_error_t* error);
 BBK_API int bbk_analysis_stop(const bbk_analysis_t* analysis, size_t index, bbk_stop_t* out,
                               bbk_error_t* error);
-BBK_API int bbk_analysis_day(const bbk_analysis_t* analysis, size_t index,
-                             bbk_day_summary_t* out, bbk_error_t* error);
+BBK_API int bbk_analysis_day(const bbk_analysis_t* analysis, size_t index, bbk_day_summary_t* out,
+                             bbk_error_t* error);
 BBK_API int bbk_analysis_alarm_tally(const bbk_analysis_t* analysis, size_t index,
                                      bbk_alarm_tally_t* out, bbk_error_t* error);
 BBK_API int bbk_analysis_alarm_episode(const bbk_analysis_t* analysis, size_t index,

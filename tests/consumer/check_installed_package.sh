@@ -11,6 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
 libdir="$prefix/$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build_dir/CMakeCache.txt")"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")"
 
 fail() {
   echo "consumer check: $*" >&2
@@ -40,7 +41,7 @@ check_lines() {
 cd "$work/cmake_host"
 cmake -S . -B build -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   >configure.log
-grep -q -F "bbkconv 1.0.0 from $prefix/" configure.log || fail "$(cat configure.log)"
+grep -q -F "bbkconv $version from $prefix/" configure.log || fail "$(cat configure.log)"
 cmake --build build --verbose >build.log 2>&1 || fail "$(cat build.log)"
 check_lines build.log
 

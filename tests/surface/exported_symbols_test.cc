@@ -1,5 +1,6 @@
 // The library's dynamic symbol table holds exactly the exports, under their
-// plain names, each in the version node of the first ABI, BBKCONV_1.0.
+// plain names, each in the version node of the ABI that added it: BBKCONV_1.0
+// for the first, BBKCONV_1.1 for the analyses.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,7 +91,29 @@ const std::set<std::string> kExports = {
     "bbk_cursor_close",
 };
 
+// The analyses, include/bbkconv/bbk_analytics.h.
+const std::set<std::string> kAnalysisExports = {
+    "bbk_analyze_file",
+    "bbk_analyze_samples",
+    "bbk_analysis_free",
+    "bbk_analysis_trip_count",
+    "bbk_analysis_stop_count",
+    "bbk_analysis_day_count",
+    "bbk_analysis_alarm_tally_count",
+    "bbk_analysis_alarm_episode_count",
+    "bbk_analysis_point_count",
+    "bbk_analysis_trip",
+    "bbk_analysis_stop",
+    "bbk_analysis_day",
+    "bbk_analysis_alarm_tally",
+    "bbk_analysis_alarm_episode",
+    "bbk_analysis_point",
+    "bbk_alarm_type_name",
+    "bbk_analysis_utc_seconds",
+};
+
 constexpr char kVersionNode[] = "BBKCONV_1.0";
+constexpr char kAnalysisVersionNode[] = "BBKCONV_1.1";
 
 // The defined dynamic symbols as nm lists them: "name@@node" for a versioned
 // symbol, and the node itself as an absolute symbol.
@@ -109,8 +132,10 @@ std::set<std::string> DefinedDynamicSymbols() {
 }
 
 TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
-  std::set<std::string> expected = {kVersionNode};
+  std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode};
   for (const std::string& name : kExports) expected.insert(name + "@@" + kVersionNode);
+  for (const std::string& name : kAnalysisExports)
+    expected.insert(name + "@@" + kAnalysisVersionNode);
   EXPECT_EQ(DefinedDynamicSymbols(), expected);
 }
 

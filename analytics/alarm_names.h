@@ -1,0 +1,32 @@
+// What the recorder's alarm type codes mean.
+#ifndef BBKCONV_ANALYTICS_ALARM_NAMES_H_
+#define BBKCONV_ANALYTICS_ALARM_NAMES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bbkconv/bbk.h"
+
+namespace bbkconv {
+
+// The inputs 1 to 9 of alarm types 5 to 13.
+constexpr int32_t kFirstInputAlarmType = 5;
+constexpr size_t kAlarmInputCount = 9;
+
+using InputNames = std::array<std::string, kAlarmInputCount>;
+
+// "ACC" (17), "over speed" (15), "under speed" (14), "ignition" (1000),
+// "input N" (5 to 13), else "type N".
+std::string AlarmTypeName(int32_t type);
+
+// As AlarmTypeName, with an input's own name from names when it has one.
+std::string AlarmTypeName(int32_t type, const InputNames& names);
+
+// Each input's name: the first non-empty one among the count samples.
+InputNames InputNamesOf(const bbk_status_t* samples, size_t count);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_ANALYTICS_ALARM_NAMES_H_

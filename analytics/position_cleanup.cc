@@ -1,0 +1,135 @@
+#include "analytics/position_cleanup.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "analytics/great_circle.h"
+#include "analytics/ignition.h"
+
+namespace bbkconv {
+namespace {
+
+constexpr double kSecondsPerHour = 3600.0;
+constexpr double kMetresPerKilometre = 1000.0;
+
+bool HasUsableFix(const bbk_status_t& s) {
+  return s.position_valid != 0 && std::isfinite(s.latitude_deg) && std::isfinite(s.longitude_deg) &&
+         std::fabs(s.latitude_deg) <= 90.0 && std::fabs(s.longitude_deg) <= 180.0;
+}
+
+bool IsZeroPosition(const bbk_status_t& s) {
+  return s.latitude_deg == 0.0 && s.longitude_deg == 0.0;
+}
+
+// The last kept position, from which the next segment is measured. While
+// the vehicle stands it stays put under short segments: the frozen position.
+struct Anchor {
+  bool set = false;
+  int64_t key = 0;
+  double latitude_deg = 0.0;
+  double longitude_deg = 0.0;
+};
+
+class Cleaner {
+ public:
+  Cleaner(const bbk_status_t* samples, const AnalysisSettings& settings, bool ignition_known)
+      : samples_(samples), settings_(settings), ignition_known_(ignition_known) {}
+
+  // Decides sample i, appending it to timeline unless dropped whole.
+  bbk_analysis_point_t Take(size_t i, Timeline* timeline) {
+    const bbk_status_t& s = samples_[i];
+    bbk_analysis_point_t point = PointOf(s);
+    const bool has_fix = HasUsableFix(s);
+    const bool moving = has_fix && s.speed_kmh >= settings_.moving_speed_kmh;
+    point.moving = moving ? 1 : 0;
+    const bool dropped_whole = point.time_key_s == BBK_TIME_INVALID ||
+                               (!timeline->empty() && point.time_key_s <= timeline->back().key);
+    if (dropped_whole) {
+      point.drop_reason = BBK_DROP_DUPLICATE;
+      point.distance_m = distance_m_;
+      return point;
+    }
+    TimelineSample t;
+    t.input = i;
+    t.key = point.time_key_s;
+    t.has_fix = has_fix;
+    t.speed_kmh = has_fix ? s.speed_kmh : 0.0;
+    t.moving = moving;
+    t.ignition = IgnitionOf(s, ignition_known_);
+    point.drop_reason = PositionVerdict(s, t);
+    t.kept = point.drop_reason == BBK_DROP_NONE;
+    t.distance_m = distance_m_;
+    point.distance_m = distance_m_;
+    timeline->push_back(t);
+    return point;
+  }
+
+ private:
+  static bbk_analysis_point_t PointOf(const bbk_status_t& s) {
+    bbk_analysis_point_t point{};
+    point.time_key_s = bbk_time_to_seconds(&s.time);
+    point.latitude_deg = s.latitude_deg;
+    point.longitude_deg = s.longitude_deg;
+    point.speed_kmh = s.speed_kmh;
+    point.course_deg = s.course_deg;
+    point.temperature_inside_c = s.temperature_inside_c;
+    point.temperature_outside_c = s.temperature_outside_c;
+    point.temperature_inside_valid = s.temperature_inside_valid != 0 ? 1 : 0;
+    point.temperature_outside_valid = s.temperature_outside_valid != 0 ? 1 : 0;
+    point.trip_index = -1;
+    point.stop_index = -1;
+    return point;
+  }
+
+  // The drop reason of a sample that takes part; a kept position moves the
+  // anchor and adds its segment to the distance, unless frozen.
+  int32_t PositionVerdict(const bbk_status_t& s, const TimelineSample& t) {
+    if (!t.has_fix) return BBK_DROP_NO_FIX;
+    if (settings_.clean_positions && IsZeroPosition(s)) return BBK_DROP_ZERO;
+    if (!anchor_.set) {
+      MoveAnchor(s, t.key);
+      return BBK_DROP_NONE;
+    }
+    const double segment_m =
+        GreatCircleM(anchor_.latitude_deg, anchor_.longitude_deg, s.latitude_deg, s.longitude_deg);
+    if (settings_.clean_positions) {
+      const double hours = static_cast<double>(t.key - anchor_.key) / kSecondsPerHour;
+      if (segment_m / kMetresPerKilometre > settings_.max_jump_speed_kmh * hours) {
+        return BBK_DROP_JUMP;
+      }
+      if (!t.moving && segment_m < settings_.min_segment_m) return BBK_DROP_NONE;
+    }
+    distance_m_ += segment_m;
+    MoveAnchor(s, t.key);
+    return BBK_DROP_NONE;
+  }
+
+  void MoveAnchor(const bbk_status_t& s, int64_t key) {
+    anchor_ = Anchor{true, key, s.latitude_deg, s.longitude_deg};
+  }
+
+  const bbk_status_t* samples_;
+  const AnalysisSettings& settings_;
+  const bool ignition_known_;
+  Anchor anchor_;
+  double distance_m_ = 0.0;
+};
+
+}  // namespace
+
+void CleanUpSamples(const bbk_status_t* samples, size_t count, const AnalysisSettings& settings,
+                    std::vector<bbk_analysis_point_t>* points, Timeline* timeline) {
+  const bool ignition_known = CarriesIgnition(samples, count);
+  points->clear();
+  timeline->clear();
+  points->reserve(count);
+  timeline->reserve(count);
+  Cleaner cleaner(samples, settings, ignition_known);
+  for (size_t i = 0; i < count; ++i) {
+    bbk_analysis_point_t point = cleaner.Take(i, timeline);
+    point.ignition = static_cast<int32_t>(IgnitionOf(samples[i], ignition_known));
+    points->push_back(point);
+  }
+}
+
+}  // namespace bbkconv

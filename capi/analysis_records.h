@@ -1,0 +1,22 @@
+// The records an analysis of a file takes: its status samples and the
+// alarms of its status stream, as the cursors hand them out.
+#ifndef BBKCONV_CAPI_ANALYSIS_RECORDS_H_
+#define BBKCONV_CAPI_ANALYSIS_RECORDS_H_
+
+#include <vector>
+
+#include "bbkconv/bbk.h"
+#include "capi/error.h"
+#include "container/black_box_file.h"
+
+namespace bbkconv {
+
+// Reads every status record and alarm of file into *samples and *alarms.
+// Fails as bbk_cursor_open and its next functions do (BBK_ENOTFOUND without
+// a status stream).
+CStatus ReadAnalysisRecords(const BlackBoxFile& file, std::vector<bbk_status_t>* samples,
+                            std::vector<bbk_alarm_t>* alarms);
+
+}  // namespace bbkconv
+
+#endif  // BBKCONV_CAPI_ANALYSIS_RECORDS_H_
