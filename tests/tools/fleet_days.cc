@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kEarthRadiusM = 6371008.8;
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kAccBit = 1u << 1;
 constexpr uint16_t kYear = 2026, kMonth = 12, kDay = 22;
 
 bbk_time_t TimeOfSecond(int32_t second) {
@@ -38,9 +37,9 @@ void Check(int code, const bbk_error_t& error) {
 }  // namespace
 
 Leg Drive(int32_t seconds, double speed_kmh, double heading_deg) {
-  return {Leg::kDrive, seconds, speed_kmh, heading_deg, true};
+  return {Leg::kDrive, seconds, speed_kmh, heading_deg};
 }
-Leg Stand(int32_t seconds, bool ignition) { return {Leg::kStand, seconds, 0, 0, ignition}; }
+Leg Stand(int32_t seconds) { return {Leg::kStand, seconds}; }
 Leg Gap(int32_t seconds) { return {Leg::kGap, seconds}; }
 
 std::vector<bbk_status_t> FleetSamples(const FleetDaySpec& spec) {
@@ -60,13 +59,11 @@ std::vector<bbk_status_t> FleetSamples(const FleetDaySpec& spec) {
       r.longitude_deg = lon;
       r.speed_kmh = leg.speed_kmh;
       r.course_deg = leg.heading_deg;
-      r.alarm_bits = leg.ignition ? kAccBit : 0;
       if (spec.temperatures) {
         r.temperature_inside_valid = r.temperature_outside_valid = 1;
         r.temperature_inside_c = 20 + 3 * std::sin(second / 7200.0);
         r.temperature_outside_c = 4 + 6 * std::sin(second / 20000.0);
       }
-      std::snprintf(r.input_names[0], sizeof(r.input_names[0]), "%s", spec.input1_name.c_str());
       const double metres = leg.speed_kmh / 3.6 * spec.step_s;
       const double h = leg.heading_deg * kPi / 180;
       lat += metres * std::cos(h) / kEarthRadiusM * 180 / kPi;
@@ -108,10 +105,9 @@ void WriteFleetDay(const std::string& path, const FleetDaySpec& spec,
 FleetDaySpec FourTripDay() {
   FleetDaySpec spec;
   spec.step_s = 5;
-  spec.legs = {Stand(1800, false), Drive(1200, 50, 90),   Stand(600, true),
-               Drive(900, 40, 0),  Stand(2400, false),    Gap(7200),
-               Stand(600, false),  Drive(1800, 60, 270),  Stand(600, true),
-               Drive(600, 30, 180), Stand(1800, false)};
+  spec.legs = {Stand(1800), Drive(1200, 50, 90), Stand(600), Drive(900, 40, 0),
+               Stand(2400), Gap(7200),           Stand(600), Drive(1800, 60, 270),
+               Stand(600),  Drive(600, 30, 180), Stand(1800)};
   return spec;
 }
 

@@ -17,11 +17,10 @@ struct Leg {
   int32_t seconds;
   double speed_kmh = 0;    // kDrive
   double heading_deg = 0;  // kDrive: clockwise from north
-  bool ignition = false;   // kStand: the ACC bit on while standing
 };
 
 Leg Drive(int32_t seconds, double speed_kmh, double heading_deg);
-Leg Stand(int32_t seconds, bool ignition);
+Leg Stand(int32_t seconds);
 Leg Gap(int32_t seconds);
 
 struct FleetDaySpec {
@@ -32,12 +31,12 @@ struct FleetDaySpec {
   bool temperatures = true;  // inside and outside in every sample
   std::vector<Leg> legs;
   std::string terminal_id = "UNIT0001";
-  std::string input1_name = "door";  // the name of input 1
+  std::string input1_name = "door";  // the header's name of input 1
 };
 
-// The samples of spec: the ACC bit on while driving and while standing
-// with the ignition, positions moving at the speed and heading of each
-// drive.
+// The samples of spec, positions moving at the speed and heading of each
+// drive. They carry no alarm bits: the writer stores those as alarm entries
+// of their own, which the readers do not turn back into bits.
 std::vector<bbk_status_t> FleetSamples(const FleetDaySpec& spec);
 
 // An alarm of type from second start to second end of 2026-12-22.
@@ -48,9 +47,10 @@ bbk_alarm_t FleetAlarm(uint16_t type, int32_t start, int32_t end, const std::str
 void WriteFleetDay(const std::string& path, const FleetDaySpec& spec,
                    const std::vector<bbk_alarm_t>& alarms = {});
 
-// A day of four trips (20 min east at 50 km/h, 15 min north at 40, 30 min
-// west at 60 after a 2-hour gap, 10 min south at 30) between stands of 10
-// minutes with the ignition on and 40 minutes off, and three alarms.
+// A day from 06:00 of four trips (20 min east at 50 km/h, 15 min north at
+// 40, 30 min west at 60 after a 2-hour gap, 10 min south at 30) between
+// stands of 10 and 40 minutes, a sample every 5 s; and three alarms, two
+// over speed and one of input 1.
 FleetDaySpec FourTripDay();
 std::vector<bbk_alarm_t> FourTripAlarms();
 

@@ -232,17 +232,21 @@ TEST_F(ToolFleetTest, OptionsReachTheAnalysis) {
     void (*set)(bbk_analysis_options_t*);
   };
   const std::vector<Case> cases = {
-      {"long stops join trips", {"--min-stop-duration", "1500"},
+      {"long stops join trips",
+       {"--min-stop-duration", "1500"},
        [](bbk_analysis_options_t* o) { o->min_stop_duration_s = 1500; }},
-      {"fast motion only", {"--moving-speed", "45"},
+      {"fast motion only",
+       {"--moving-speed", "45"},
        [](bbk_analysis_options_t* o) { o->moving_speed_kmh = 45; }},
-      {"long trips only", {"--min-trip-duration", "1000", "--min-trip-distance", "20000"},
+      {"long trips only",
+       {"--min-trip-duration", "1000", "--min-trip-distance", "20000"},
        [](bbk_analysis_options_t* o) {
          o->min_trip_duration_s = 1000;
          o->min_trip_distance_m = 20000;
        }},
       {"no clean-up", {"--no-clean"}, [](bbk_analysis_options_t* o) { o->clean_positions = 0; }},
-      {"short gap", {"--max-gap", "600", "--max-sample-interval", "60"},
+      {"short gap",
+       {"--max-gap", "600", "--max-sample-interval", "60"},
        [](bbk_analysis_options_t* o) {
          o->max_gap_s = 600;
          o->max_sample_interval_s = 60;
@@ -268,9 +272,9 @@ TEST_F(ToolFleetTest, OptionsReachTheAnalysis) {
   }
   // The first case does change the trips: the 10-minute stand no longer
   // splits the first two.
-  EXPECT_LT(ParseJson(Run({"trips", "--json", "--min-stop-duration", "1500", day_}).out)["trips"]
-                .size(),
-            4u);
+  EXPECT_LT(
+      ParseJson(Run({"trips", "--json", "--min-stop-duration", "1500", day_}).out)["trips"].size(),
+      4u);
 }
 
 TEST_F(ToolFleetTest, SummaryRowsAgreeWithTheDaySummaries) {
@@ -299,12 +303,12 @@ TEST_F(ToolFleetTest, SummaryRowsAgreeWithTheDaySummaries) {
   EXPECT_EQ(row["records"].asInt64(), d.records);
   EXPECT_EQ(row["alarms"].asInt64(), 3);
   EXPECT_EQ(row["alarms_by_type"]["over speed"].asInt64(), 2);
-  EXPECT_EQ(row["alarms_by_type"]["door"].asInt64(), 1);  // input 1's own name
+  EXPECT_EQ(row["alarms_by_type"]["input 1"].asInt64(), 1);
   EXPECT_NEAR(row["temperature_inside_min_c"].asDouble(), d.temperature_inside_min_c, 0.005);
   EXPECT_NEAR(row["temperature_outside_max_c"].asDouble(), d.temperature_outside_max_c, 0.005);
   const auto csv = CsvObjects(Run({"summary", "--csv", day_}).out);
   ASSERT_EQ(csv.size(), 1u);
-  EXPECT_EQ(csv[0].at("alarms_by_type"), "door=1;over speed=2");
+  EXPECT_EQ(csv[0].at("alarms_by_type"), "input 1=1;over speed=2");
   EXPECT_EQ(csv[0].at("driving_s"), std::to_string(d.driving_s));
 }
 
@@ -349,7 +353,9 @@ TEST_F(ToolFleetTest, RefusesWhatItCannotUse) {
   const std::vector<Case> cases = {
       {"bad offset", {"trips", day_, "--utc-offset", "+8"}, 2, "--utc-offset"},
       {"unknown zone", {"stops", day_, "--time-zone", "Nowhere/Atall"}, 2, "Nowhere/Atall"},
-      {"zone leaving the database", {"summary", day_, "--time-zone", "../../etc/passwd"}, 2,
+      {"zone leaving the database",
+       {"summary", day_, "--time-zone", "../../etc/passwd"},
+       2,
        "--time-zone"},
       {"json and csv", {"trips", day_, "--json", "--csv"}, 2, "excludes"},
       {"negative threshold", {"trips", day_, "--min-idle", "-5"}, 2, "--min-idle"},

@@ -100,9 +100,9 @@ TEST_F(ToolReportTest, HoldsEveryPartWithItsMarks) {
   ASSERT_EQ(c.trips, 4u);
   ASSERT_GE(c.episodes, 2u);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
-  for (const char* id : {"track-map", "speed-chart", "temperature-chart", "alarm-timeline",
-                         "trips-table", "stops-table", "summary", "scale-bar", "speed-legend",
-                         "track-start", "track-end"}) {
+  for (const char* id :
+       {"track-map", "speed-chart", "temperature-chart", "alarm-timeline", "trips-table",
+        "stops-table", "summary", "scale-bar", "speed-legend", "track-start", "track-end"}) {
     EXPECT_EQ(Occurrences(page, std::string("data-testid=\"") + id + "\""), 1u) << id;
   }
   EXPECT_EQ(Occurrences(page, "data-testid=\"trip-line\""), c.trips);
@@ -123,8 +123,7 @@ TEST_F(ToolReportTest, HoldsEveryPartWithItsMarks) {
 TEST_F(ToolReportTest, DayWithoutPositionsOrTemperaturesSaysSo) {
   FleetDaySpec spec;
   spec.temperatures = false;
-  spec.legs = {Stand(600, false)};
-  std::vector<bbk_status_t> none;
+  spec.legs = {Stand(600)};
   const std::string day = dir_.File("still.bbk"), page_path = dir_.File("still.html");
   WriteFleetDay(day, spec);
   ASSERT_EQ(Run({"report", day, "-o", page_path}).exit_code, 0);
@@ -135,16 +134,20 @@ TEST_F(ToolReportTest, DayWithoutPositionsOrTemperaturesSaysSo) {
   EXPECT_EQ(TableRows(page, "trips-table"), 0u);
 }
 
-// Texts from the file reach the page only escaped and as valid UTF-8.
+// Texts from the file, and its name, reach the page only escaped and as
+// valid UTF-8.
 TEST_F(ToolReportTest, EscapesTheFilesTexts) {
   FleetDaySpec spec = FourTripDay();
   spec.terminal_id = "<b id=\"v\">&'\xFF";
-  spec.input1_name = "<i>&\"x\xC3";
-  const std::string page = Report(spec, FourTripAlarms());
+  const std::string day = dir_.File("<i>&\"x\xC3.bbk"), page_path = dir_.File("day.html");
+  WriteFleetDay(day, spec, FourTripAlarms());
+  const ToolResult r = Run({"report", day, "-o", page_path});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string page = ReadText(page_path);
   EXPECT_EQ(page.find("<b id"), std::string::npos);
   EXPECT_EQ(page.find("<i>"), std::string::npos);
   EXPECT_NE(page.find("&lt;b id=&quot;v&quot;&gt;&amp;&#39;\xEF\xBF\xBD"), std::string::npos);
-  EXPECT_NE(page.find("&lt;i&gt;&amp;&quot;x\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(page.find("&lt;i&gt;&amp;&quot;x\xEF\xBF\xBD.bbk"), std::string::npos);
   EXPECT_EQ(ReplaceInvalidUtf8(page), page);
 }
 
@@ -152,16 +155,16 @@ TEST_F(ToolReportTest, EscapesTheFilesTexts) {
 TEST_F(ToolReportTest, ADayOfSamplesStaysSmall) {
   FleetDaySpec spec;
   spec.start_second = 0;
-  spec.legs.push_back(Stand(6 * 3600, false));
+  spec.legs.push_back(Stand(6 * 3600));
   // Stop-and-go routes by day: 36 drives of 10 to 19 minutes in turning
   // headings, between stands of 5 to 14 minutes.
   for (int i = 0; i < 36; ++i) {
     spec.legs.push_back(Drive(600 + 30 * (i % 19), 30 + (i * 7) % 50, (i * 47) % 360));
-    spec.legs.push_back(Stand(300 + 20 * (i % 29), i % 3 == 0));
+    spec.legs.push_back(Stand(300 + 20 * (i % 29)));
   }
   int32_t used = 0;
   for (const Leg& l : spec.legs) used += l.seconds;
-  spec.legs.push_back(Stand(86400 - used, false));
+  spec.legs.push_back(Stand(86400 - used));
   std::vector<bbk_alarm_t> alarms;
   for (int i = 0; i < 300; ++i) {
     alarms.push_back(FleetAlarm(static_cast<uint16_t>(5 + i % 4), 21600 + i * 200,
@@ -189,9 +192,10 @@ TEST(HtmlWriterTest, EscapesTextAndAttributes) {
       {"cut sequence at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"above U+10FFFF", "\xF4\x90\x80\x80",
-       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"controls", std::string("a\0b\x1B[2J\x7F", 8), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD[2J\xEF\xBF\xBD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"controls", std::string("a\0b\x1B[2J\x7F", 8),
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD[2J\xEF\xBF\xBD"},
       {"tab and line feed stay", "a\tb\nc", "a\tb\nc"},
   };
   for (const Case& c : cases) {
@@ -232,8 +236,8 @@ TEST(ReportGeometryTest, ProjectsWebMercator) {
     double max;
     double round;
   };
-  for (const Case& c : std::vector<Case>{{0, 0}, {1, 1}, {1.9, 1}, {3, 2}, {999, 500},
-                                         {1000, 1000}, {7300, 5000}, {0.3, 0.2}}) {
+  for (const Case& c : std::vector<Case>{
+           {0, 0}, {1, 1}, {1.9, 1}, {3, 2}, {999, 500}, {1000, 1000}, {7300, 5000}, {0.3, 0.2}}) {
     EXPECT_DOUBLE_EQ(RoundScaleLength(c.max), c.round) << c.max;
   }
 }
@@ -263,8 +267,8 @@ TEST(ReportGeometryTest, SimplifiesWithinTheTolerance) {
   for (size_t k = 0; k + 1 < kept.size(); ++k) {
     const PlanePoint a = circle[kept[k]], b = circle[kept[k + 1]];
     for (size_t i = kept[k] + 1; i < kept[k + 1]; ++i) {
-      const double cross = std::fabs((b.x - a.x) * (circle[i].y - a.y) -
-                                     (b.y - a.y) * (circle[i].x - a.x));
+      const double cross =
+          std::fabs((b.x - a.x) * (circle[i].y - a.y) - (b.y - a.y) * (circle[i].x - a.x));
       EXPECT_LE(cross / std::hypot(b.x - a.x, b.y - a.y), 0.5 + 1e-9);
     }
   }
@@ -281,7 +285,9 @@ TEST(ReportGeometryTest, DecimationKeepsSpikes) {
   for (size_t i = 0; i < drawn.size(); ++i) {
     high = std::max(high, drawn[i].v);
     low = std::min(low, drawn[i].v);
-    if (i > 0) EXPECT_LT(drawn[i - 1].t, drawn[i].t);
+    if (i > 0) {
+      EXPECT_LT(drawn[i - 1].t, drawn[i].t);
+    }
   }
   EXPECT_EQ(high, 130);
   EXPECT_EQ(low, -5);
