@@ -82,7 +82,6 @@ class MapDrawing {
   void DrawOffTrip(HtmlWriter* svg) const;
   void DrawStops(HtmlWriter* svg) const;
   void DrawEnds(HtmlWriter* svg) const;
-  void DrawLegend(HtmlWriter* svg) const;
   void DrawScaleBar(HtmlWriter* svg) const;
 
   const FleetDay& day_;
@@ -221,34 +220,9 @@ void MapDrawing::DrawEnds(HtmlWriter* svg) const {
   svg->Close();
   svg->Open("g", {{"data-testid", "track-start"}, {"class", "start-marker"}});
   svg->Element("title", {}, "Start: " + FormatTimeKey(a.time_key_s));
-  svg->Empty("path", {{"d", "M" + DecimalText(s.x) + " " + DecimalText(s.y - 10) + "L" +
-                                DecimalText(s.x + 9) + " " + DecimalText(s.y + 6) + " " +
-                                DecimalText(s.x - 9) + " " + DecimalText(s.y + 6) + "Z"}});
-  svg->Close();
-}
-
-void MapDrawing::DrawLegend(HtmlWriter* svg) const {
-  const double x = kMapWidth - 150, y = 12;
-  svg->Open("g", {{"class", "legend"}, {"data-testid", "speed-legend"}});
-  svg->Empty("rect", {{"x", DecimalText(x - 8)},
-                      {"y", DecimalText(y - 4)},
-                      {"width", "146"},
-                      {"height", "108"},
-                      {"class", "legend-box"}});
-  svg->Element("text",
-               {{"x", DecimalText(x)}, {"y", DecimalText(y + 10)}, {"class", "legend-title"}},
-               "Speed");
-  double row = y + 28;
-  for (const SpeedClass& c : kSpeedClasses) {
-    svg->Empty("line", {{"x1", DecimalText(x)},
-                        {"x2", DecimalText(x + 22)},
-                        {"y1", DecimalText(row - 4)},
-                        {"y2", DecimalText(row - 4)},
-                        {"stroke", c.colour},
-                        {"class", "swatch"}});
-    svg->Element("text", {{"x", DecimalText(x + 30)}, {"y", DecimalText(row)}}, c.label);
-    row += 16;
-  }
+  svg->Empty("path", {{"d", "M" + DecimalText(s.x) + " " + DecimalText(s.y - 17) + "L" +
+                                DecimalText(s.x + 15) + " " + DecimalText(s.y + 9) + " " +
+                                DecimalText(s.x - 15) + " " + DecimalText(s.y + 9) + "Z"}});
   svg->Close();
 }
 
@@ -273,9 +247,10 @@ void MapDrawing::Draw(HtmlWriter* svg) const {
                       {"height", DecimalText(height_)}});
   DrawOffTrip(svg);
   DrawTrips(svg);
-  DrawStops(svg);
+  // Stops over the start and end markers, which are larger and show around
+  // a stop at the same place.
   DrawEnds(svg);
-  DrawLegend(svg);
+  DrawStops(svg);
   DrawScaleBar(svg);
 }
 
@@ -302,6 +277,16 @@ void WriteTrackMap(const FleetDay& day, HtmlWriter* html) {
                      {"role", "img"},
                      {"aria-label", "The day's track, coloured by speed"}});
   map.Draw(html);
+  html->Close();
+  html->Open("div", {{"class", "legend"}, {"data-testid", "speed-legend"}});
+  html->Element("span", {{"class", "legend-title"}}, "Speed:");
+  for (const SpeedClass& c : kSpeedClasses) {
+    html->Open("span", {{"class", "legend-item"}});
+    html->Element("span",
+                  {{"class", "swatch-box"}, {"style", std::string("background:") + c.colour}}, "");
+    html->Text(c.label);
+    html->Close();
+  }
   html->Close();
   html->Element("p", {{"class", "caption"}},
                 "Web Mercator, north up. Trips are outlined in their colour (as in the trips "

@@ -30,7 +30,8 @@ svg { display: block; width: 100%; height: auto; }
 .part.parked { background: #5c940d; } .part.nodata { background: #adb5bd; color: #1d2430; }
 .table-wrap { overflow-x: auto; }
 table { border-collapse: collapse; width: 100%; font-size: 13px; }
-th, td { padding: 4px 8px; border-bottom: 1px solid #e2e8f0; white-space: nowrap; }
+th, td { padding: 4px 8px; border-bottom: 1px solid #e2e8f0; }
+td.num { white-space: nowrap; }
 th { text-align: left; background: #f5f7fa; font-weight: 600; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .swatch-box { display: inline-block; width: 10px; height: 10px; border-radius: 2px;
@@ -44,9 +45,9 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .stop text { font-size: 11px; font-weight: 700; text-anchor: middle; fill: #1d2430; }
 .start-marker path { fill: #2b8a3e; stroke: #fff; stroke-width: 1.5; }
 .end-marker rect { fill: #1d2430; stroke: #fff; stroke-width: 1.5; }
-.legend-box { fill: #fff; fill-opacity: 0.9; stroke: #d5dbe3; }
-.legend text, .scale-bar text { font-size: 12px; fill: #1d2430; }
+.legend { display: flex; flex-wrap: wrap; gap: 4px 16px; margin-top: 8px; font-size: 12px; }
 .legend-title { font-weight: 600; }
+.scale-bar text { font-size: 12px; fill: #1d2430; }
 .swatch { stroke-width: 5; stroke-linecap: round; }
 .scale-bar path { fill: none; stroke: #1d2430; stroke-width: 2; }
 .scale-bar text { text-anchor: middle; }
@@ -66,7 +67,6 @@ footer { color: #4a5568; font-size: 12px; padding: 0 4px 16px; }
   #speed, #temperature, #alarms { break-before: auto; }
   svg { max-width: 186mm; }
   .table-wrap { overflow: visible; }
-  th, td { white-space: normal; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
 )css";

@@ -118,4 +118,27 @@ std::vector<bbk_alarm_t> FourTripAlarms() {
           FleetAlarm(5, t0 + 3100, t0 + 3400, "door open")};
 }
 
+FleetDaySpec StopAndGoDay() {
+  FleetDaySpec spec;
+  spec.start_second = 0;
+  spec.legs.push_back(Stand(6 * 3600));
+  for (int i = 0; i < 36; ++i) {
+    spec.legs.push_back(Drive(600 + 30 * (i % 19), 30 + (i * 7) % 50, (i * 47) % 360));
+    spec.legs.push_back(Stand(300 + 20 * (i % 29)));
+  }
+  int32_t used = 0;
+  for (const Leg& leg : spec.legs) used += leg.seconds;
+  spec.legs.push_back(Stand(86400 - used));
+  return spec;
+}
+
+std::vector<bbk_alarm_t> StopAndGoAlarms() {
+  std::vector<bbk_alarm_t> alarms;
+  for (int i = 0; i < 300; ++i) {
+    const int32_t start = 6 * 3600 + i * 200;
+    alarms.push_back(FleetAlarm(static_cast<uint16_t>(5 + i % 4), start, start + 30, "alarm"));
+  }
+  return alarms;
+}
+
 }  // namespace bbkconv_test

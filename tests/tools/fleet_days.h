@@ -54,6 +54,13 @@ void WriteFleetDay(const std::string& path, const FleetDaySpec& spec,
 FleetDaySpec FourTripDay();
 std::vector<bbk_alarm_t> FourTripAlarms();
 
+// A whole day, a sample a second (86,400): parked until 06:00, then 36
+// drives of 10 to 19 minutes at 30 to 79 km/h in turning headings between
+// stands of 5 to 14 minutes, parked again to midnight; and 300 alarms of
+// inputs 1 to 4 from 06:00 on.
+FleetDaySpec StopAndGoDay();
+std::vector<bbk_alarm_t> StopAndGoAlarms();
+
 }  // namespace bbkconv_test
 
 #endif  // BBKCONV_TESTS_TOOLS_FLEET_DAYS_H_

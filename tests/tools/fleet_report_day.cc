@@ -1,5 +1,6 @@
-// Writes the generated four-trip day (tests/tools/fleet_days.h) to the path
-// given, for the browser test of the day report, and prints what the
+// Writes the generated stop-and-go day (tests/tools/fleet_days.h: 86,400
+// samples) to the path given, for the browser test of the day report and
+// the README's picture of it, and prints what the
 // library's analysis finds in it as one JSON object: the marks the report
 // must draw.
 #include <bbkconv/bbk.h>
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    bbkconv_test::WriteFleetDay(argv[1], bbkconv_test::FourTripDay(),
-                                bbkconv_test::FourTripAlarms());
+    bbkconv_test::WriteFleetDay(argv[1], bbkconv_test::StopAndGoDay(),
+                                bbkconv_test::StopAndGoAlarms());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -153,25 +153,9 @@ TEST_F(ToolReportTest, EscapesTheFilesTexts) {
 
 // A whole day, one sample a second, stays within 2 MB.
 TEST_F(ToolReportTest, ADayOfSamplesStaysSmall) {
-  FleetDaySpec spec;
-  spec.start_second = 0;
-  spec.legs.push_back(Stand(6 * 3600));
-  // Stop-and-go routes by day: 36 drives of 10 to 19 minutes in turning
-  // headings, between stands of 5 to 14 minutes.
-  for (int i = 0; i < 36; ++i) {
-    spec.legs.push_back(Drive(600 + 30 * (i % 19), 30 + (i * 7) % 50, (i * 47) % 360));
-    spec.legs.push_back(Stand(300 + 20 * (i % 29)));
-  }
-  int32_t used = 0;
-  for (const Leg& l : spec.legs) used += l.seconds;
-  spec.legs.push_back(Stand(86400 - used));
-  std::vector<bbk_alarm_t> alarms;
-  for (int i = 0; i < 300; ++i) {
-    alarms.push_back(FleetAlarm(static_cast<uint16_t>(5 + i % 4), 21600 + i * 200,
-                                21600 + i * 200 + 30, "alarm"));
-  }
+  const FleetDaySpec spec = StopAndGoDay();
   Counts c{};
-  const std::string page = Report(spec, alarms, &c);
+  const std::string page = Report(spec, StopAndGoAlarms(), &c);
   EXPECT_EQ(FleetSamples(spec).size(), 86400u);
   EXPECT_LE(page.size(), 2u * 1024 * 1024);
   EXPECT_EQ(Occurrences(page, "data-testid=\"trip-line\""), c.trips);
