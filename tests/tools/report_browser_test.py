@@ -39,9 +39,11 @@ def main():
     os.makedirs(work, exist_ok=True)
     day = os.path.join(work, "day.bbk")
     page = os.path.join(work, "day.html")
-    expected = json.loads(subprocess.run([writer, day], check=True, capture_output=True,
-                                         text=True).stdout)
-    subprocess.run([tool, "report", day, "-o", page], check=True)
+    # Run in the work directory, so the page names the file as "day.bbk".
+    tool, writer = os.path.abspath(tool), os.path.abspath(writer)
+    expected = json.loads(subprocess.run([writer, "day.bbk"], check=True, capture_output=True,
+                                         text=True, cwd=work).stdout)
+    subprocess.run([tool, "report", "day.bbk", "-o", "day.html"], check=True, cwd=work)
     html = open(page, encoding="utf-8").read()
     failures = []
     if re.search(r"(src|href)\s*=", html) or re.search(r"https?:", html):
@@ -85,6 +87,10 @@ def main():
         for entry in driver.get_log("browser"):
             if entry["level"] == "SEVERE":
                 failures.append("console: " + entry["message"])
+        # The top of the page (summary, map, charts) as the README shows
+        # it, then the whole page.
+        driver.set_window_size(1100, 2350)
+        driver.save_screenshot(os.path.join(work, "day-report-top.png"))
         height = driver.execute_script("return document.documentElement.scrollHeight")
         driver.set_window_size(1100, min(int(height) + 40, 12000))
         driver.save_screenshot(os.path.join(work, "day-report.png"))
