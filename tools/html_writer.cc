@@ -9,7 +9,7 @@ namespace bbkconv {
 namespace tools {
 
 std::string EscapeHtml(std::string_view text) {
-  const std::string printable = PrintableText(text);
+  const std::string printable = PrintableText(text, true);
   std::string out;
   out.reserve(printable.size());
   for (char c : printable) {

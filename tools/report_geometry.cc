@@ -50,13 +50,34 @@ PlanePoint PlaneFit::ToPixel(PlanePoint p) const {
   return {(p.x - origin_x_) / metres_per_pixel_, (origin_y_ - p.y) / metres_per_pixel_};
 }
 
-std::vector<size_t> SimplifyPolyline(const std::vector<PlanePoint>& points, double tolerance) {
-  const size_t n = points.size();
-  if (n <= 2) {
-    std::vector<size_t> all(n);
-    for (size_t i = 0; i < n; ++i) all[i] = i;
-    return all;
+namespace {
+
+// The indices of the points farther than tolerance from the point kept
+// before them, and the last: a cheap first pass that leaves a vehicle
+// standing still (a cloud of fixes within a pixel) as one point, so that
+// Douglas-Peucker meets few points there.
+std::vector<size_t> ApartByMore(const std::vector<PlanePoint>& points, double tolerance) {
+  std::vector<size_t> apart;
+  if (points.empty()) return apart;
+  apart.push_back(0);
+  const double tolerance2 = tolerance * tolerance;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const PlanePoint& last = points[apart.back()];
+    const double dx = points[i].x - last.x, dy = points[i].y - last.y;
+    if (dx * dx + dy * dy > tolerance2 || i + 1 == points.size()) apart.push_back(i);
   }
+  return apart;
+}
+
+}  // namespace
+
+std::vector<size_t> SimplifyPolyline(const std::vector<PlanePoint>& all, double tolerance) {
+  const std::vector<size_t> apart = ApartByMore(all, tolerance);
+  std::vector<PlanePoint> points;
+  points.reserve(apart.size());
+  for (size_t i : apart) points.push_back(all[i]);
+  const size_t n = points.size();
+  if (n <= 2) return apart;
   std::vector<bool> keep(n, false);
   keep[0] = keep[n - 1] = true;
   const double tolerance2 = tolerance * tolerance;
@@ -80,7 +101,7 @@ std::vector<size_t> SimplifyPolyline(const std::vector<PlanePoint>& points, doub
   }
   std::vector<size_t> kept;
   for (size_t i = 0; i < n; ++i) {
-    if (keep[i]) kept.push_back(i);
+    if (keep[i]) kept.push_back(apart[i]);
   }
   return kept;
 }

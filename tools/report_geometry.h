@@ -45,10 +45,14 @@ class PlaneFit {
 };
 
 // The indices of the points of a polyline that Douglas-Peucker keeps at
-// tolerance (in the points' units): always the first and the last, and
-// between two kept points every point farther than tolerance from the
-// segment joining them. In increasing order; empty for no points. Works
-// without recursion, so a day of points takes no deep stack.
+// tolerance (in the points' units), after a first pass that drops each
+// point within tolerance of the one kept before it: always the first and
+// the last, and between two kept points every point farther than tolerance
+// from the segment joining them, so no dropped point lies farther than
+// twice the tolerance from the line kept. In increasing order; empty for no
+// points. Works without recursion, so a day of points takes no deep stack;
+// its time grows with the square of the points only on lines that zigzag
+// from end to end, which a vehicle's track does not.
 std::vector<size_t> SimplifyPolyline(const std::vector<PlanePoint>& points, double tolerance);
 
 struct TimeValue {

@@ -37,13 +37,16 @@ size_t SequenceLength(std::string_view text, size_t at) {
   return length;
 }
 
-std::string Cleaned(std::string_view text, bool controls) {
+// Without controls, every well-formed sequence stays; with, the controls
+// go but tab and, when line_feeds, line feed.
+std::string Cleaned(std::string_view text, bool controls, bool line_feeds) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     const size_t length = SequenceLength(text, at);
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    const bool control = length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F);
+    const bool kept = c == '\t' || (line_feeds && c == '\n');
+    const bool control = length == 1 && ((c < 0x20 && !kept) || c == 0x7F);
     if (length == 0 || (controls && control)) {
       out += kReplacement;
       ++at;
@@ -57,9 +60,11 @@ std::string Cleaned(std::string_view text, bool controls) {
 
 }  // namespace
 
-std::string ReplaceInvalidUtf8(std::string_view text) { return Cleaned(text, false); }
+std::string ReplaceInvalidUtf8(std::string_view text) { return Cleaned(text, false, false); }
 
-std::string PrintableText(std::string_view text) { return Cleaned(text, true); }
+std::string PrintableText(std::string_view text, bool keep_line_feeds) {
+  return Cleaned(text, true, keep_line_feeds);
+}
 
 size_t CodePointCount(std::string_view text) {
   size_t count = 0;

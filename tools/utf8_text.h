@@ -17,8 +17,8 @@ std::string ReplaceInvalidUtf8(std::string_view text);
 
 // As ReplaceInvalidUtf8, and each control character (U+0000 to U+001F other
 // than tab, U+007F) replaced by U+FFFD too: text that can move no cursor
-// and end no line.
-std::string PrintableText(std::string_view text);
+// and, unless keep_line_feeds, end no line.
+std::string PrintableText(std::string_view text, bool keep_line_feeds = false);
 
 // The code points of valid UTF-8 text: its width in a terminal for the
 // scripts a table holds.
