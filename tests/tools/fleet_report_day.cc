@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    bbkconv_test::WriteFleetDay(argv[1], bbkconv_test::StopAndGoDay(),
+    bbkconv_test::WriteFleetDay(argv[1],
+                                bbkconv_test::BuildDay(bbkconv_test::StopAndGoDay()).samples,
                                 bbkconv_test::StopAndGoAlarms());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

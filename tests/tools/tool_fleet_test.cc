@@ -118,7 +118,7 @@ class ToolFleetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     day_ = dir_.File("day.bbk");
-    WriteFleetDay(day_, FourTripDay(), FourTripAlarms());
+    WriteFleetDay(day_, BuildDay(FourTripDay()).samples, FourTripAlarms());
   }
   ToolResult Run(const std::vector<std::string>& args) {
     return RunTool(args, dir_.path().string());
@@ -175,9 +175,18 @@ TEST_F(ToolFleetTest, TripsInEveryFormAgreeWithTheLibrary) {
                   static_cast<long long>(t.duration_s % 60));
     EXPECT_NE(lines[i + 1].find(duration), std::string::npos) << lines[i + 1];
   }
-  // The generated day's first trip: from 06:30:00, 20 minutes east at 50 km/h.
+  // And the plan's own truth: its trips' starts and, within 0.5 %, the
+  // distances it drove.
+  const BuiltDay built = BuildDay(FourTripDay());
+  ASSERT_EQ(built.trips.size(), n);
+  for (size_t i = 0; i < n; ++i) {
+    const Json::Value& j = doc["trips"][static_cast<Json::ArrayIndex>(i)];
+    EXPECT_EQ(j["start"].asString(), KeyText(built.trips[i].start_key)) << i;
+    EXPECT_NEAR(j["distance_km"].asDouble(), built.trips[i].distance_m / 1000,
+                built.trips[i].distance_m / 1000 * 0.005)
+        << i;
+  }
   EXPECT_EQ(doc["trips"][0]["start"].asString(), "2026-12-22 06:30:00");
-  EXPECT_NEAR(doc["trips"][0]["distance_km"].asDouble(), 50.0 / 3, 0.2);
 }
 
 TEST_F(ToolFleetTest, TextTableAlignsItsColumns) {
@@ -316,10 +325,10 @@ TEST_F(ToolFleetTest, SummaryRowsAgreeWithTheDaySummaries) {
 // good files' rows are printed, and the exit code says the output is
 // partial; with only bad files there is nothing and the command fails.
 TEST_F(ToolFleetTest, SummaryGoesOnPastBadFiles) {
-  FleetDaySpec other = FourTripDay();
+  FleetFile other;
   other.terminal_id = "UNIT,\"7\"";  // CSV must quote it
   const std::string second = dir_.File("second.bbk");
-  WriteFleetDay(second, other);
+  WriteFleetDay(second, BuildDay(FourTripDay()).samples, {}, other);
   const std::string damaged = dir_.File("damaged.bbk");
   std::ofstream(damaged) << "{\"not\": \"a black-box file\"}";
   const std::string missing = dir_.File("missing.bbk");

@@ -79,11 +79,11 @@ class ToolReportTest : public ::testing::Test {
   ToolResult Run(const std::vector<std::string>& args) {
     return RunTool(args, dir_.path().string());
   }
-  // The report of spec with alarms, read back.
-  std::string Report(const FleetDaySpec& spec, const std::vector<bbk_alarm_t>& alarms,
+  // The report of plan's day with alarms, read back.
+  std::string Report(const DayPlan& plan, const std::vector<bbk_alarm_t>& alarms,
                      Counts* counts = nullptr) {
     const std::string day = dir_.File("day.bbk"), page = dir_.File("day.html");
-    WriteFleetDay(day, spec, alarms);
+    WriteFleetDay(day, BuildDay(plan).samples, alarms);
     if (counts != nullptr) *counts = CountsOf(day);
     const ToolResult r = Run({"report", day, "-o", page});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -121,11 +121,15 @@ TEST_F(ToolReportTest, HoldsEveryPartWithItsMarks) {
 }
 
 TEST_F(ToolReportTest, DayWithoutPositionsOrTemperaturesSaysSo) {
-  FleetDaySpec spec;
-  spec.temperatures = false;
-  spec.legs = {Stand(600)};
+  // Samples without a fix or a temperature: the writer's records as given.
+  std::vector<bbk_status_t> samples(120);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    samples[i].time = TimeOfKey(KeyOfDaySecond(36000 + static_cast<int32_t>(i) * 5));
+  }
   const std::string day = dir_.File("still.bbk"), page_path = dir_.File("still.html");
-  WriteFleetDay(day, spec);
+  FleetFile plain;
+  plain.temperatures = false;
+  WriteFleetDay(day, samples, {}, plain);
   ASSERT_EQ(Run({"report", day, "-o", page_path}).exit_code, 0);
   const std::string page = ReadText(page_path);
   EXPECT_NE(page.find("No temperature was recorded."), std::string::npos);
@@ -137,10 +141,10 @@ TEST_F(ToolReportTest, DayWithoutPositionsOrTemperaturesSaysSo) {
 // Texts from the file, and its name, reach the page only escaped and as
 // valid UTF-8.
 TEST_F(ToolReportTest, EscapesTheFilesTexts) {
-  FleetDaySpec spec = FourTripDay();
-  spec.terminal_id = "<b id=\"v\">&'\xFF";
+  FleetFile header;
+  header.terminal_id = "<b id=\"v\">&'\xFF";
   const std::string day = dir_.File("<i>&\"x\xC3.bbk"), page_path = dir_.File("day.html");
-  WriteFleetDay(day, spec, FourTripAlarms());
+  WriteFleetDay(day, BuildDay(FourTripDay()).samples, FourTripAlarms(), header);
   const ToolResult r = Run({"report", day, "-o", page_path});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string page = ReadText(page_path);
@@ -153,10 +157,9 @@ TEST_F(ToolReportTest, EscapesTheFilesTexts) {
 
 // A whole day, one sample a second, stays within 2 MB.
 TEST_F(ToolReportTest, ADayOfSamplesStaysSmall) {
-  const FleetDaySpec spec = StopAndGoDay();
+  ASSERT_EQ(BuildDay(StopAndGoDay()).samples.size(), 86400u);
   Counts c{};
-  const std::string page = Report(spec, StopAndGoAlarms(), &c);
-  EXPECT_EQ(FleetSamples(spec).size(), 86400u);
+  const std::string page = Report(StopAndGoDay(), StopAndGoAlarms(), &c);
   EXPECT_LE(page.size(), 2u * 1024 * 1024);
   EXPECT_EQ(Occurrences(page, "data-testid=\"trip-line\""), c.trips);
   EXPECT_EQ(Occurrences(page, "data-testid=\"alarm-episode\""), c.episodes);
