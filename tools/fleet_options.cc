@@ -26,6 +26,21 @@ bool LibraryTakes(const bbk_analysis_options_t& options, std::string* error) {
   return true;
 }
 
+// A check that a number is at least low (above it when strict), with a
+// message that says so.
+CLI::Validator AtLeast(double low, bool strict) {
+  const std::string bound = (strict ? "above " : "at least ") + CLI::detail::to_string(low);
+  return CLI::Validator(
+      [low, strict, bound](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value) || value < low || (strict && value == low)) {
+          return "expected a number " + bound + ", got '" + text + "'";
+        }
+        return "";
+      },
+      strict ? "POSITIVE" : "NONNEGATIVE");
+}
+
 }  // namespace
 
 const char kAnalysisOptionsHelp[] =
@@ -44,42 +59,42 @@ const char kAnalysisOptionsHelp[] =
 void AddAnalysisOptions(CLI::App* app, AnalysisFlags* flags) {
   bbk_analysis_options_t& t = flags->thresholds;
   app->add_option("--moving-speed", t.moving_speed_kmh, "Moving at this speed and above, km/h")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_option("--min-trip-duration", t.min_trip_duration_s,
                   "Motion this long starts a trip, seconds")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_option("--min-trip-distance", t.min_trip_distance_m,
                   "Motion this far starts a trip, metres")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_option("--min-stop-duration", t.min_stop_duration_s,
                   "Stillness this long ends a trip, seconds")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_option("--max-gap", t.max_gap_s, "A gap in the samples this long ends a trip, seconds")
-      ->check(CLI::PositiveNumber)
+      ->check(AtLeast(0, true))
       ->capture_default_str();
   app->add_option("--min-idle", t.min_idle_s,
                   "Standing with the ignition on this long is idling, seconds")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_option("--max-idle-gap", t.max_idle_gap_s,
                   "A longer interval between samples counts as no idling, seconds")
-      ->check(CLI::PositiveNumber)
+      ->check(AtLeast(0, true))
       ->capture_default_str();
   app->add_option("--max-sample-interval", t.max_sample_interval_s,
                   "A longer interval between samples is no data, seconds")
-      ->check(CLI::PositiveNumber)
+      ->check(AtLeast(0, true))
       ->capture_default_str();
   app->add_option("--max-jump-speed", t.max_jump_speed_kmh,
                   "A position reached faster than this is a jump and dropped, km/h")
-      ->check(CLI::PositiveNumber)
+      ->check(AtLeast(0, true))
       ->capture_default_str();
   app->add_option("--min-segment", t.min_segment_m,
                   "While still, shorter moves add no distance, metres")
-      ->check(CLI::NonNegativeNumber)
+      ->check(AtLeast(0, false))
       ->capture_default_str();
   app->add_flag("--no-clean", flags->no_clean, "Keep every fix: no clean-up of positions");
   app->add_option("--utc-offset", flags->utc_offset,
