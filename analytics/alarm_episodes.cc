@@ -102,20 +102,6 @@ std::vector<bbk_alarm_tally_t> Tally(const std::vector<AlarmSpan>& alarms,
 
 }  // namespace
 
-std::vector<AlarmSpan> AlarmSpansOf(const bbk_alarm_t* alarms, size_t count) {
-  std::vector<AlarmSpan> spans;
-  spans.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    const int64_t start = bbk_time_to_seconds(&alarms[i].start);
-    if (start == BBK_TIME_INVALID) continue;
-    const int64_t end = bbk_time_to_seconds(&alarms[i].end);
-    // An end that is no time, or before the start, is the start.
-    spans.push_back(
-        AlarmSpan{alarms[i].type, start, end == BBK_TIME_INVALID ? start : std::max(start, end)});
-  }
-  return spans;
-}
-
 AlarmResults SummarizeAlarms(const std::vector<AlarmSpan>& alarms, const Timeline& timeline,
                              const Places& places, const DayList& days, int32_t max_join_s,
                              const InputNames& input_names, std::deque<std::string>* names) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analytics/alarm_names.h"
+#include "analytics/alarm_spans.h"
 #include "analytics/day_list.h"
 #include "analytics/places.h"
 #include "analytics/timeline.h"
@@ -17,16 +18,6 @@
 #include "bbkconv/bbk_analytics.h"
 
 namespace bbkconv {
-
-// One alarm record in time keys; end is never before start.
-struct AlarmSpan {
-  int32_t type = 0;
-  int64_t start_key = 0;
-  int64_t end_key = 0;
-};
-
-// The alarms whose start is a calendar time, in the order given.
-std::vector<AlarmSpan> AlarmSpansOf(const bbk_alarm_t* alarms, size_t count);
 
 struct AlarmResults {
   std::vector<bbk_alarm_episode_t> episodes;  // by start, then type

@@ -7,8 +7,6 @@ namespace {
 
 constexpr int32_t kUnderSpeedType = 14;
 constexpr int32_t kOverSpeedType = 15;
-constexpr int32_t kAccType = 17;
-constexpr int32_t kIgnitionType = 1000;
 
 bool IsInputType(int32_t type) {
   return type >= kFirstInputAlarmType &&
@@ -19,10 +17,10 @@ bool IsInputType(int32_t type) {
 
 std::string AlarmTypeName(int32_t type) {
   switch (type) {
-    case kAccType: return "ACC";
+    case kAccAlarmType: return "ACC";
     case kOverSpeedType: return "over speed";
     case kUnderSpeedType: return "under speed";
-    case kIgnitionType: return "ignition";
+    case kIgnitionAlarmType: return "ignition";
     default: break;
   }
   if (IsInputType(type)) return "input " + std::to_string(type - kFirstInputAlarmType + 1);

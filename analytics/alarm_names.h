@@ -11,6 +11,10 @@
 
 namespace bbkconv {
 
+// The alarm types whose records carry the ignition.
+constexpr int32_t kAccAlarmType = 17;
+constexpr int32_t kIgnitionAlarmType = 1000;
+
 // The inputs 1 to 9 of alarm types 5 to 13.
 constexpr int32_t kFirstInputAlarmType = 5;
 constexpr size_t kAlarmInputCount = 9;

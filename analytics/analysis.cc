@@ -4,6 +4,7 @@
 
 #include "analytics/alarm_episodes.h"
 #include "analytics/alarm_names.h"
+#include "analytics/alarm_spans.h"
 #include "analytics/day_calendar.h"
 #include "analytics/day_list.h"
 #include "analytics/day_summaries.h"
@@ -40,9 +41,11 @@ void Analyze(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarm
              Analysis* out) {
   Analysis& result = *out;
   result.clock_utc_offset_s = settings.clock_utc_offset_s;
-  const bool ignition_known = CarriesIgnition(samples, count);
+  const std::vector<AlarmSpan> alarm_spans = AlarmSpansOf(alarms, alarm_count);
+  const IgnitionSource ignition(samples, count, alarm_spans);
+  const bool ignition_known = ignition.known();
   Timeline timeline;
-  CleanUpSamples(samples, count, settings, &result.points, &timeline);
+  CleanUpSamples(samples, count, settings, ignition, &result.points, &timeline);
   MarkIdle(settings, &timeline);
   const std::vector<TripSpan> trip_spans = DetectTrips(timeline, settings);
   MarkTrips(trip_spans, &timeline);
@@ -62,7 +65,6 @@ void Analyze(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarm
     result.points[s.input].stop_index = s.stop;
   }
 
-  const std::vector<AlarmSpan> alarm_spans = AlarmSpansOf(alarms, alarm_count);
   std::vector<int64_t> alarm_starts;
   alarm_starts.reserve(alarm_spans.size());
   for (const AlarmSpan& alarm : alarm_spans) alarm_starts.push_back(alarm.start_key);

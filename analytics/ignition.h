@@ -1,10 +1,15 @@
-// The ignition as the status samples' alarm bits carry it.
+// The ignition of each sample. The samples carry it in their alarm bits; a
+// file whose status records store those bits as alarm records (one ACC or
+// ignition record at a sample's time for each bit set, as the writer stores
+// them) carries it in its ACC (17) and ignition (1000) alarms instead.
 #ifndef BBKCONV_ANALYTICS_IGNITION_H_
 #define BBKCONV_ANALYTICS_IGNITION_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "analytics/alarm_spans.h"
 #include "bbkconv/bbk.h"
 
 namespace bbkconv {
@@ -13,16 +18,26 @@ namespace bbkconv {
 constexpr uint32_t kAccAlarmBit = 1u << 1;
 constexpr uint32_t kIgnitionAlarmBit = 1u << 12;
 
-// The ignition of one sample: on, off, or unknown for every sample of a day
-// whose samples never carry either bit.
+// On, off, or unknown for every sample of a day that never carries it.
 enum class Ignition : int8_t { kUnknown = -1, kOff = 0, kOn = 1 };
 
-// True when some of the count samples sets either ignition bit: only then
-// does a clear bit mean that the ignition is off.
-bool CarriesIgnition(const bbk_status_t* samples, size_t count);
+class IgnitionSource {
+ public:
+  // Known when some sample sets either bit or some alarm is of either type.
+  IgnitionSource(const bbk_status_t* samples, size_t count, const std::vector<AlarmSpan>& alarms);
 
-// The ignition of sample, given whether the day carries it.
-Ignition IgnitionOf(const bbk_status_t& sample, bool known);
+  bool known() const { return known_; }
+  // On when sample sets either bit or an ACC or ignition alarm spans its
+  // key; off otherwise; unknown when not known().
+  Ignition Of(const bbk_status_t& sample, int64_t key) const;
+
+ private:
+  bool known_ = false;
+  // The ACC and ignition alarms by start, with the latest end among each
+  // and those before it.
+  std::vector<int64_t> starts_;
+  std::vector<int64_t> latest_ends_;
+};
 
 }  // namespace bbkconv
 

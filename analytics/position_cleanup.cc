@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "analytics/great_circle.h"
-#include "analytics/ignition.h"
 
 namespace bbkconv {
 namespace {
@@ -32,13 +31,16 @@ struct Anchor {
 
 class Cleaner {
  public:
-  Cleaner(const bbk_status_t* samples, const AnalysisSettings& settings, bool ignition_known)
-      : samples_(samples), settings_(settings), ignition_known_(ignition_known) {}
+  Cleaner(const bbk_status_t* samples, const AnalysisSettings& settings,
+          const IgnitionSource& ignition)
+      : samples_(samples), settings_(settings), ignition_(ignition) {}
 
   // Decides sample i, appending it to timeline unless dropped whole.
   bbk_analysis_point_t Take(size_t i, Timeline* timeline) {
     const bbk_status_t& s = samples_[i];
     bbk_analysis_point_t point = PointOf(s);
+    const Ignition ignition = ignition_.Of(s, point.time_key_s);
+    point.ignition = static_cast<int32_t>(ignition);
     const bool has_fix = HasUsableFix(s);
     const bool moving = has_fix && s.speed_kmh >= settings_.moving_speed_kmh;
     point.moving = moving ? 1 : 0;
@@ -55,7 +57,7 @@ class Cleaner {
     t.has_fix = has_fix;
     t.speed_kmh = has_fix ? s.speed_kmh : 0.0;
     t.moving = moving;
-    t.ignition = IgnitionOf(s, ignition_known_);
+    t.ignition = ignition;
     point.drop_reason = PositionVerdict(s, t);
     t.kept = point.drop_reason == BBK_DROP_NONE;
     t.distance_m = distance_m_;
@@ -110,7 +112,7 @@ class Cleaner {
 
   const bbk_status_t* samples_;
   const AnalysisSettings& settings_;
-  const bool ignition_known_;
+  const IgnitionSource& ignition_;
   Anchor anchor_;
   double distance_m_ = 0.0;
 };
@@ -118,18 +120,14 @@ class Cleaner {
 }  // namespace
 
 void CleanUpSamples(const bbk_status_t* samples, size_t count, const AnalysisSettings& settings,
-                    std::vector<bbk_analysis_point_t>* points, Timeline* timeline) {
-  const bool ignition_known = CarriesIgnition(samples, count);
+                    const IgnitionSource& ignition, std::vector<bbk_analysis_point_t>* points,
+                    Timeline* timeline) {
   points->clear();
   timeline->clear();
   points->reserve(count);
   timeline->reserve(count);
-  Cleaner cleaner(samples, settings, ignition_known);
-  for (size_t i = 0; i < count; ++i) {
-    bbk_analysis_point_t point = cleaner.Take(i, timeline);
-    point.ignition = static_cast<int32_t>(IgnitionOf(samples[i], ignition_known));
-    points->push_back(point);
-  }
+  Cleaner cleaner(samples, settings, ignition);
+  for (size_t i = 0; i < count; ++i) points->push_back(cleaner.Take(i, timeline));
 }
 
 }  // namespace bbkconv

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analytics/analysis_settings.h"
+#include "analytics/ignition.h"
 #include "analytics/timeline.h"
 #include "bbkconv/bbk_analytics.h"
 
@@ -21,7 +22,8 @@ namespace bbkconv {
 // bbk_analytics.h's clean-up; a fix whose coordinates are not finite or lie
 // outside +-90 / +-180 degrees counts as no fix.
 void CleanUpSamples(const bbk_status_t* samples, size_t count, const AnalysisSettings& settings,
-                    std::vector<bbk_analysis_point_t>* points, Timeline* timeline);
+                    const IgnitionSource& ignition, std::vector<bbk_analysis_point_t>* points,
+                    Timeline* timeline);
 
 }  // namespace bbkconv
 
