@@ -36,6 +36,10 @@ Command AddExportCommand(CLI::App* root, const GlobalOptions* global);
 Command AddWriteCommand(CLI::App* root, const GlobalOptions* global);
 Command AddMergeCommand(CLI::App* root, const GlobalOptions* global);
 Command AddSalvageCommand(CLI::App* root, const GlobalOptions* global);
+Command AddTripsCommand(CLI::App* root, const GlobalOptions* global);
+Command AddStopsCommand(CLI::App* root, const GlobalOptions* global);
+Command AddSummaryCommand(CLI::App* root, const GlobalOptions* global);
+Command AddReportCommand(CLI::App* root, const GlobalOptions* global);
 
 }  // namespace tools
 }  // namespace bbkconv

@@ -26,7 +26,8 @@ constexpr char kExitCodesFooter[] =
     "  0  success\n"
     "  1  failure (an input that cannot be read, a damaged file, an output not written)\n"
     "  2  usage error (an unknown command or option, a bad value)\n"
-    "  3  partial: merge --skip-bad left out some inputs, or salvage lost records\n"
+    "  3  partial: merge --skip-bad left out some inputs, salvage lost records, or summary\n"
+    "     could not read some of its files\n"
     "  4  validate found warnings and no errors";
 
 // "bbkconv: " + what, and where the usage is told.
@@ -75,6 +76,10 @@ int Run(int argc, char** argv) {
       bbkconv::tools::AddWriteCommand(&app, &global),
       bbkconv::tools::AddMergeCommand(&app, &global),
       bbkconv::tools::AddSalvageCommand(&app, &global),
+      bbkconv::tools::AddTripsCommand(&app, &global),
+      bbkconv::tools::AddStopsCommand(&app, &global),
+      bbkconv::tools::AddSummaryCommand(&app, &global),
+      bbkconv::tools::AddReportCommand(&app, &global),
   };
   try {
     app.parse(argc, argv);
