@@ -11,7 +11,8 @@
 
 namespace bbkconv {
 
-// Reads every status record and alarm of file into *samples and *alarms.
+// Reads every status record and alarm of file into *samples and *alarms;
+// a sample's empty input names are the header's.
 // Fails as bbk_cursor_open and its next functions do (BBK_ENOTFOUND without
 // a status stream).
 CStatus ReadAnalysisRecords(const BlackBoxFile& file, std::vector<bbk_status_t>* samples,

@@ -274,7 +274,8 @@ typedef struct bbk_analysis_point_t {
 } bbk_analysis_point_t;
 
 /* Analyses the status samples and alarms of file (its status stream and
- * the alarms of it, read as bbk_cursor_open reads them). options may be NULL
+ * the alarms of it, read as bbk_cursor_open reads them; a sample's empty
+ * input names are those of the file's header). options may be NULL
  * (the defaults); it is read only during the call. *out is a new analysis
  * owned by the caller, released with bbk_analysis_free; the file may be
  * closed at once. Errors: BBK_EINVAL (NULL file or out, options out of range,

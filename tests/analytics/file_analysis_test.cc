@@ -163,6 +163,31 @@ TEST(FileAnalysis, TakesTheIgnitionFromItsAlarmRecords) {
   bbk_analysis_free(analysis);
 }
 
+// A file with alarm records of its own names its inputs in its header only:
+// an input's alarms carry the header's name.
+TEST(FileAnalysis, NamesInputAlarmsAfterTheHeader) {
+  const BuiltDay day = WorkingDay();
+  ScratchDir dir;
+  const std::string path = dir.File("named.bbk");
+  {
+    bbk::Writer writer(path);
+    bbk_write_header_t header{};
+    header.terminal_id = "UNIT0001";
+    header.input_names[0] = "door";
+    writer.set_header(header);
+    for (const bbk_status_t& s : day.samples) writer.add(s);
+    writer.add(Alarm(5, day.samples[10].time, day.samples[10].time));  // input 1
+    writer.add(Alarm(6, day.samples[20].time, day.samples[20].time));  // input 2: no name
+    writer.finish();
+  }
+  const bbk::Analysis analysis = bbk::Analyze(bbk::File::open(path), bbk::AnalysisOptions());
+  const std::vector<bbk_alarm_tally_t> tallies = analysis.alarm_tallies();
+  ASSERT_EQ(tallies.size(), 2u);
+  EXPECT_STREQ(tallies[0].name, "door");
+  EXPECT_STREQ(tallies[1].name, "input 2");
+  EXPECT_STREQ(analysis.alarm_episodes()[0].name, "door");
+}
+
 TEST(FileAnalysis, WrapperThrowsTheCError) {
   const BuiltDay day = WorkingDay();
   try {
