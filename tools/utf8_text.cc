@@ -8,9 +8,9 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The length of the well-formed sequence at text[at], or 0 when none
-// begins there (the table of well-formed byte sequences of Unicode 3.9).
-size_t SequenceLength(std::string_view text, size_t at) {
+}  // namespace
+
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return 1;
   size_t length = 0;
@@ -37,13 +37,15 @@ size_t SequenceLength(std::string_view text, size_t at) {
   return length;
 }
 
+namespace {
+
 // Without controls, every well-formed sequence stays; with, the controls
 // go but tab and, when line_feeds, line feed.
 std::string Cleaned(std::string_view text, bool controls, bool line_feeds) {
   std::string out;
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
-    const size_t length = SequenceLength(text, at);
+    const size_t length = Utf8SequenceLength(text, at);
     const unsigned char c = static_cast<unsigned char>(text[at]);
     const bool kept = c == '\t' || (line_feeds && c == '\n');
     const bool control = length == 1 && ((c < 0x20 && !kept) || c == 0x7F);

@@ -10,6 +10,11 @@
 namespace bbkconv {
 namespace tools {
 
+// The length of the well-formed UTF-8 sequence at text[at] (1 to 4), or 0
+// when none begins there (the table of well-formed byte sequences of
+// Unicode 3.9). REQUIRES: at < text.size().
+size_t Utf8SequenceLength(std::string_view text, size_t at);
+
 // text with each byte that does not begin a well-formed UTF-8 sequence
 // (stray continuation bytes, overlong forms, surrogates, code points above
 // U+10FFFF, a sequence cut short) replaced by U+FFFD.

@@ -312,12 +312,12 @@ TEST_F(ToolFleetTest, SummaryRowsAgreeWithTheDaySummaries) {
   EXPECT_EQ(row["records"].asInt64(), d.records);
   EXPECT_EQ(row["alarms"].asInt64(), 3);
   EXPECT_EQ(row["alarms_by_type"]["over speed"].asInt64(), 2);
-  EXPECT_EQ(row["alarms_by_type"]["input 1"].asInt64(), 1);
+  EXPECT_EQ(row["alarms_by_type"]["door"].asInt64(), 1);  // input 1, named in the header
   EXPECT_NEAR(row["temperature_inside_min_c"].asDouble(), d.temperature_inside_min_c, 0.005);
   EXPECT_NEAR(row["temperature_outside_max_c"].asDouble(), d.temperature_outside_max_c, 0.005);
   const auto csv = CsvObjects(Run({"summary", "--csv", day_}).out);
   ASSERT_EQ(csv.size(), 1u);
-  EXPECT_EQ(csv[0].at("alarms_by_type"), "input 1=1;over speed=2");
+  EXPECT_EQ(csv[0].at("alarms_by_type"), "door=1;over speed=2");
   EXPECT_EQ(csv[0].at("driving_s"), std::to_string(d.driving_s));
 }
 
