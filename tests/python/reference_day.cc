@@ -125,7 +125,8 @@ void PrintStatus(const bbk_status_t& s, bool names) {
         "\ttemperature_inside_valid\ttemperature_inside\ttemperature_outside_valid"
         "\ttemperature_outside\tgsensor_valid\tgsensor_x\tgsensor_y\tgsensor_z\tcspeed_valid"
         "\tcspeed\tcspeed_from_bus\tinputs_valid");
-    for (int k = 1; k <= 9; ++k) std::printf("\tinput_%d\tinput_alarm_level_%d\tinput_name_%d", k, k, k);
+    for (int k = 1; k <= 9; ++k)
+      std::printf("\tinput_%d\tinput_alarm_level_%d\tinput_name_%d", k, k, k);
     std::printf(
         "\talarm_bits\tbus_valid\tbus_unit_speed\tbus_tacho_link\tbus_brake\tbus_headlight"
         "\tbus_signal_left\tbus_signal_right\tbus_key_position\tbus_key_valid"
@@ -133,13 +134,13 @@ void PrintStatus(const bbk_status_t& s, bool names) {
     return;
   }
   PrintTime(s.time);
-  std::printf("\t%d\t%.17g\t%.17g\t%.17g\t%.17g\t%d\t%.17g\t%d\t%.17g\t%d\t%.17g\t%d\t%.17g\t%.17g"
-              "\t%.17g\t%d\t%.17g\t%d\t%d",
-              s.position_valid, s.latitude_deg, s.longitude_deg, s.speed_kmh, s.course_deg,
-              s.voltage_valid, s.voltage_v, s.temperature_inside_valid, s.temperature_inside_c,
-              s.temperature_outside_valid, s.temperature_outside_c, s.gsensor_valid,
-              s.gsensor_x_g, s.gsensor_y_g, s.gsensor_z_g, s.cspeed_valid, s.cspeed_kmh,
-              s.cspeed_from_bus, s.inputs_valid);
+  std::printf(
+      "\t%d\t%.17g\t%.17g\t%.17g\t%.17g\t%d\t%.17g\t%d\t%.17g\t%d\t%.17g\t%d\t%.17g\t%.17g"
+      "\t%.17g\t%d\t%.17g\t%d\t%d",
+      s.position_valid, s.latitude_deg, s.longitude_deg, s.speed_kmh, s.course_deg, s.voltage_valid,
+      s.voltage_v, s.temperature_inside_valid, s.temperature_inside_c, s.temperature_outside_valid,
+      s.temperature_outside_c, s.gsensor_valid, s.gsensor_x_g, s.gsensor_y_g, s.gsensor_z_g,
+      s.cspeed_valid, s.cspeed_kmh, s.cspeed_from_bus, s.inputs_valid);
   for (int k = 0; k < 9; ++k) {
     std::printf("\t%u\t%u\t%.16s", s.input_level[k], s.input_alarm_level[k], s.input_names[k]);
   }
@@ -170,12 +171,12 @@ void PrintObd(const bbk_obd_t& o, bool names) {
     return;
   }
   PrintTime(o.time);
-  std::printf("\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%.17g\t%.17g\t%u\t%u\t%u\n",
-              o.engine_rpm, o.speed, o.trip_distance, o.total_distance, o.fuel_level,
-              o.fuel_consumption, o.average_fuel_consumption, o.total_fuel_used,
-              o.intake_pressure, o.oil_pressure, o.rail_pressure, o.rail_pressure_target,
-              o.main_injection_duration, o.injection_duration_1, o.intake_temperature_c,
-              o.coolant_temperature_c, o.hand_brake, o.foot_brake, o.accelerator);
+  std::printf(
+      "\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%.17g\t%.17g\t%u\t%u\t%u\n",
+      o.engine_rpm, o.speed, o.trip_distance, o.total_distance, o.fuel_level, o.fuel_consumption,
+      o.average_fuel_consumption, o.total_fuel_used, o.intake_pressure, o.oil_pressure,
+      o.rail_pressure, o.rail_pressure_target, o.main_injection_duration, o.injection_duration_1,
+      o.intake_temperature_c, o.coolant_temperature_c, o.hand_brake, o.foot_brake, o.accelerator);
 }
 
 template <typename R>
@@ -198,8 +199,9 @@ bool DumpTrips(const bbk_file_t* file) {
   bbk_error_t error;
   bbk_analysis_t* analysis = nullptr;
   if (bbk_analyze_file(file, nullptr, &analysis, &error) != BBK_OK) return Fail("analyze", error);
-  std::printf("start_key_s\tend_key_s\tdistance_m\tduration_s\tidle_s\tmax_speed_kmh"
-              "\tavg_speed_kmh\tfirst_sample\tlast_sample\n");
+  std::printf(
+      "start_key_s\tend_key_s\tdistance_m\tduration_s\tidle_s\tmax_speed_kmh"
+      "\tavg_speed_kmh\tfirst_sample\tlast_sample\n");
   for (size_t i = 0; i < bbk_analysis_trip_count(analysis); ++i) {
     bbk_trip_t t;
     bbk_analysis_trip(analysis, i, &t, &error);
