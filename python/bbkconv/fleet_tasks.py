@@ -14,32 +14,30 @@ from . import fleet_rows
 def summarize_file(path):
     """The day rows of the file at path (absolute, as the workers read it)."""
     try:
-        handle = bbkconv.open(path)
-        vehicle = fleet_rows.vehicle_of(handle)
-        problems = fleet_rows.problem_count(handle)
-        days = fleet_rows.records_of(handle.summary())
+        with bbkconv.open(path) as day_file:
+            problems = len(day_file.validate())
+            analysis = day_file.analyze()
+            return fleet_rows.day_rows(path, day_file.header["terminal_id"], problems,
+                                       analysis.summary(), analysis.alarm_tallies())
     except Exception as error:  # noqa: BLE001 - every failure is a row
         return [fleet_rows.error_row(path, error)]
-    return fleet_rows.day_rows(path, vehicle, problems, days)
 
 
 def trips_file(path):
     """The trip rows of the file at path."""
     try:
-        handle = bbkconv.open(path)
-        vehicle = fleet_rows.vehicle_of(handle)
-        trips = fleet_rows.records_of(handle.trips())
+        with bbkconv.open(path) as day_file:
+            return fleet_rows.trip_rows(path, day_file.header["terminal_id"], day_file.trips())
     except Exception as error:  # noqa: BLE001 - every failure is a row
         return [fleet_rows.error_row(path, error)]
-    return [fleet_rows.trip_row(path, vehicle, index, trip) for index, trip in enumerate(trips)]
 
 
 def export_geojson_file(path, target):
     """Writes the GeoJSON of the file at path to target; one row naming it."""
     try:
-        handle = bbkconv.open(path)
-        vehicle = fleet_rows.vehicle_of(handle)
-        fleet_rows.write_text(target, fleet_rows.geojson_text(handle.to_geojson()))
+        with bbkconv.open(path) as day_file:
+            vehicle = day_file.header["terminal_id"]
+            fleet_rows.write_text(target, day_file.to_geojson())
     except Exception as error:  # noqa: BLE001 - every failure is a row
         return [fleet_rows.error_row(path, error)]
     return [{"file": path, "vehicle": vehicle, "output": target}]
