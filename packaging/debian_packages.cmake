@@ -10,6 +10,9 @@ set(CPACK_PACKAGE_CONTACT ${BBKCONV_PACKAGE_CONTACT})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_COMPONENTS_ALL runtime dev tool)
+if(BBKCONV_PYTHON_BUILT)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -61,5 +64,16 @@ set(CPACK_DEBIAN_TOOL_DESCRIPTION
   "vehicle black-box file tool
 bbkconv looks into, checks, exports (GPX, GeoJSON, CSV), writes and merges
 vehicle black-box files.")
+
+# The extension module is built for one Python version, the one found.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-bbkconv)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (>= ${PROJECT_VERSION}), python3 (>= ${BBKCONV_PYTHON_VERSION}), python3 (<< ${BBKCONV_PYTHON_NEXT_VERSION}), python3-numpy, python3-pandas")
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+  "vehicle black-box files as pandas DataFrames
+The Python package bbkconv opens vehicle black-box files and hands out
+their records, trips, stops and day summaries as pandas DataFrames, and
+writes files from DataFrames.")
 
 include(CPack)

@@ -60,19 +60,28 @@ def run_serial(function, calls, quiet=True):
 def run_distributed(function, calls, scheduler=None, workers=None, quiet=True):
     """Each call's rows, in order, from one Dask task per call: on the cluster
     at scheduler, or on a LocalCluster of worker processes of one thread."""
-    from distributed import Client, LocalCluster
+    from distributed import Client
 
     if scheduler:
         with Client(scheduler) as client:
-            return _gather(client, function, calls, quiet)
-    count = workers or os.cpu_count() or 1
-    with LocalCluster(n_workers=count, threads_per_worker=1, processes=True,
-                      dashboard_address=None, silence_logs=logging.ERROR) as cluster:
+            return run_on_client(client, function, calls, quiet)
+    with local_cluster(workers) as cluster:
         with Client(cluster) as client:
-            return _gather(client, function, calls, quiet)
+            return run_on_client(client, function, calls, quiet)
 
 
-def _gather(client, function, calls, quiet):
+def local_cluster(workers=None):
+    """A LocalCluster of worker processes of one thread each; workers
+    defaults to the core count. Use it as a context manager."""
+    from distributed import LocalCluster
+
+    return LocalCluster(n_workers=workers or os.cpu_count() or 1, threads_per_worker=1,
+                        processes=True, dashboard_address=None, silence_logs=logging.ERROR)
+
+
+def run_on_client(client, function, calls, quiet=True):
+    """Each call's rows, in order, from one task per call on client's
+    cluster; a task lost with its worker gives its file an error row."""
     from distributed import as_completed
 
     # pure=False: two calls with equal arguments are still two files' work.

@@ -17,24 +17,47 @@ namespace bbkconv_python {
 namespace {
 
 bool IsText(FieldKind kind) {
-  return kind == FieldKind::kText || kind == FieldKind::kLocaleText ||
-         kind == FieldKind::kCString;
+  return kind == FieldKind::kText || kind == FieldKind::kLocaleText || kind == FieldKind::kCString;
 }
 
 int64_t ReadSigned(const uint8_t* p, size_t size) {
   switch (size) {
     case 1: return static_cast<int8_t>(*p);
-    case 2: { int16_t v; std::memcpy(&v, p, 2); return v; }
-    case 4: { int32_t v; std::memcpy(&v, p, 4); return v; }
-    default: { int64_t v; std::memcpy(&v, p, 8); return v; }
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, p, 2);
+      return v;
+    }
+    case 4: {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return v;
+    }
+    default: {
+      int64_t v;
+      std::memcpy(&v, p, 8);
+      return v;
+    }
   }
 }
 
 void WriteInteger(int64_t value, uint8_t* p, size_t size) {
   switch (size) {
-    case 1: { const uint8_t v = static_cast<uint8_t>(value); std::memcpy(p, &v, 1); break; }
-    case 2: { const uint16_t v = static_cast<uint16_t>(value); std::memcpy(p, &v, 2); break; }
-    case 4: { const uint32_t v = static_cast<uint32_t>(value); std::memcpy(p, &v, 4); break; }
+    case 1: {
+      const uint8_t v = static_cast<uint8_t>(value);
+      std::memcpy(p, &v, 1);
+      break;
+    }
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(value);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case 4: {
+      const uint32_t v = static_cast<uint32_t>(value);
+      std::memcpy(p, &v, 4);
+      break;
+    }
     default: std::memcpy(p, &value, 8);
   }
 }
@@ -123,8 +146,8 @@ void StoreText(const Field& field, const py::handle& item, uint8_t* record) {
     text = item.cast<std::string>();
   } else if (py::isinstance<py::bytes>(item)) {
     text = item.cast<std::string>();
-  } else if (!item.is_none() && !(py::isinstance<py::float_>(item) &&
-                                  item.cast<double>() != item.cast<double>())) {
+  } else if (!item.is_none() &&
+             !(py::isinstance<py::float_>(item) && item.cast<double>() != item.cast<double>())) {
     throw py::value_error("column " + field.name + " holds a value that is not a text");
   }
   const size_t length = std::min(text.size(), field.size - 1);
@@ -186,8 +209,8 @@ size_t ColumnRows(const std::vector<Field>& fields, const py::dict& columns) {
   return rows;
 }
 
-void ColumnsToRecords(const std::vector<Field>& fields, const py::dict& columns,
-                      uint8_t* records, size_t count, size_t stride) {
+void ColumnsToRecords(const std::vector<Field>& fields, const py::dict& columns, uint8_t* records,
+                      size_t count, size_t stride) {
   const py::module_ numpy = py::module_::import("numpy");
   for (const Field& field : fields) {
     if (!columns.contains(field.name)) continue;
@@ -209,8 +232,8 @@ void ColumnsToRecords(const std::vector<Field>& fields, const py::dict& columns,
       column = numpy.attr("ascontiguousarray")(converted);
     } catch (py::error_already_set& e) {
       if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) throw;
-      throw py::value_error("column " + field.name + " cannot be read as " +
-                            ColumnDtype(field) + ": " + e.what());
+      throw py::value_error("column " + field.name + " cannot be read as " + ColumnDtype(field) +
+                            ": " + e.what());
     }
     const uint8_t* data = static_cast<const uint8_t*>(column.data());
     py::gil_scoped_release release;

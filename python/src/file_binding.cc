@@ -30,9 +30,8 @@ std::shared_ptr<const bbk_file_t> NativeFile::Handle() const {
 namespace {
 
 std::shared_ptr<const bbk_file_t> Own(bbk_file_t* file) {
-  return std::shared_ptr<const bbk_file_t>(file, [](const bbk_file_t* f) {
-    bbk_file_close(const_cast<bbk_file_t*>(f));
-  });
+  return std::shared_ptr<const bbk_file_t>(
+      file, [](const bbk_file_t* f) { bbk_file_close(const_cast<bbk_file_t*>(f)); });
 }
 
 NativeFile OpenPath(const std::string& path) {
@@ -163,8 +162,7 @@ py::dict Records(const NativeFile& native, int family, std::optional<std::string
     case BBK_RECORDS_OBD:
       return ReadColumns<bbk_obd_t>(file, family, camera, ranges, bbk_cursor_next_obd);
     case BBK_RECORDS_PERSONNEL:
-      return ReadColumns<bbk_personnel_t>(file, family, camera, ranges,
-                                          bbk_cursor_next_personnel);
+      return ReadColumns<bbk_personnel_t>(file, family, camera, ranges, bbk_cursor_next_personnel);
     case BBK_RECORDS_CAMERA_STATUS:
       return ReadColumns<bbk_camera_status_t>(file, family, camera, ranges,
                                               bbk_cursor_next_camera_status);

@@ -15,25 +15,24 @@ namespace {
 // The time and the position fields that status and camera samples share.
 template <typename R>
 void AddSampleFields(std::vector<Field>* fields) {
-  fields->insert(fields->end(),
-                 {BBK_FIELD(R, "time", kTime, time),
-                  BBK_FIELD(R, "position_valid", kBool, position_valid),
-                  BBK_FIELD(R, "latitude", kFloat, latitude_deg),
-                  BBK_FIELD(R, "longitude", kFloat, longitude_deg),
-                  BBK_FIELD(R, "speed", kFloat, speed_kmh),
-                  BBK_FIELD(R, "course", kFloat, course_deg),
-                  BBK_FIELD(R, "voltage_valid", kBool, voltage_valid),
-                  BBK_FIELD(R, "voltage", kFloat, voltage_v),
-                  BBK_FIELD(R, "temperature_inside_valid", kBool, temperature_inside_valid),
-                  BBK_FIELD(R, "temperature_inside", kFloat, temperature_inside_c),
-                  BBK_FIELD(R, "temperature_outside_valid", kBool, temperature_outside_valid),
-                  BBK_FIELD(R, "temperature_outside", kFloat, temperature_outside_c),
-                  BBK_FIELD(R, "gsensor_valid", kBool, gsensor_valid),
-                  BBK_FIELD(R, "gsensor_x", kFloat, gsensor_x_g),
-                  BBK_FIELD(R, "gsensor_y", kFloat, gsensor_y_g),
-                  BBK_FIELD(R, "gsensor_z", kFloat, gsensor_z_g),
-                  BBK_FIELD(R, "cspeed_valid", kBool, cspeed_valid),
-                  BBK_FIELD(R, "cspeed", kFloat, cspeed_kmh)});
+  fields->insert(
+      fields->end(),
+      {BBK_FIELD(R, "time", kTime, time), BBK_FIELD(R, "position_valid", kBool, position_valid),
+       BBK_FIELD(R, "latitude", kFloat, latitude_deg),
+       BBK_FIELD(R, "longitude", kFloat, longitude_deg), BBK_FIELD(R, "speed", kFloat, speed_kmh),
+       BBK_FIELD(R, "course", kFloat, course_deg),
+       BBK_FIELD(R, "voltage_valid", kBool, voltage_valid),
+       BBK_FIELD(R, "voltage", kFloat, voltage_v),
+       BBK_FIELD(R, "temperature_inside_valid", kBool, temperature_inside_valid),
+       BBK_FIELD(R, "temperature_inside", kFloat, temperature_inside_c),
+       BBK_FIELD(R, "temperature_outside_valid", kBool, temperature_outside_valid),
+       BBK_FIELD(R, "temperature_outside", kFloat, temperature_outside_c),
+       BBK_FIELD(R, "gsensor_valid", kBool, gsensor_valid),
+       BBK_FIELD(R, "gsensor_x", kFloat, gsensor_x_g),
+       BBK_FIELD(R, "gsensor_y", kFloat, gsensor_y_g),
+       BBK_FIELD(R, "gsensor_z", kFloat, gsensor_z_g),
+       BBK_FIELD(R, "cspeed_valid", kBool, cspeed_valid),
+       BBK_FIELD(R, "cspeed", kFloat, cspeed_kmh)});
 }
 
 std::vector<Field> StatusFields() {
@@ -52,27 +51,26 @@ std::vector<Field> StatusFields() {
                       offsetof(R, input_names) + at * sizeof(R::input_names[0]),
                       sizeof(R::input_names[0])});
   }
-  fields.insert(fields.end(),
-                {BBK_FIELD(R, "alarm_bits", kUnsigned, alarm_bits),
-                 BBK_FIELD(R, "bus_valid", kBool, bus_valid),
-                 BBK_FIELD(R, "bus_unit_speed", kUnsigned, bus_unit_speed),
-                 BBK_FIELD(R, "bus_tacho_link", kUnsigned, bus_tacho_link),
-                 BBK_FIELD(R, "bus_brake", kUnsigned, bus_brake),
-                 BBK_FIELD(R, "bus_headlight", kUnsigned, bus_headlight),
-                 BBK_FIELD(R, "bus_signal_left", kUnsigned, bus_signal_left),
-                 BBK_FIELD(R, "bus_signal_right", kUnsigned, bus_signal_right),
-                 BBK_FIELD(R, "bus_key_position", kUnsigned, bus_key_position),
-                 BBK_FIELD(R, "bus_key_valid", kBool, bus_key_valid),
-                 BBK_FIELD(R, "bus_odometer_valid", kBool, bus_odometer_valid),
-                 BBK_FIELD(R, "bus_speed", kUnsigned, bus_speed),
-                 BBK_FIELD(R, "bus_odometer_short", kUnsigned, bus_odometer_short),
-                 BBK_FIELD(R, "bus_odometer", kUnsigned, bus_odometer)});
+  fields.insert(fields.end(), {BBK_FIELD(R, "alarm_bits", kUnsigned, alarm_bits),
+                               BBK_FIELD(R, "bus_valid", kBool, bus_valid),
+                               BBK_FIELD(R, "bus_unit_speed", kUnsigned, bus_unit_speed),
+                               BBK_FIELD(R, "bus_tacho_link", kUnsigned, bus_tacho_link),
+                               BBK_FIELD(R, "bus_brake", kUnsigned, bus_brake),
+                               BBK_FIELD(R, "bus_headlight", kUnsigned, bus_headlight),
+                               BBK_FIELD(R, "bus_signal_left", kUnsigned, bus_signal_left),
+                               BBK_FIELD(R, "bus_signal_right", kUnsigned, bus_signal_right),
+                               BBK_FIELD(R, "bus_key_position", kUnsigned, bus_key_position),
+                               BBK_FIELD(R, "bus_key_valid", kBool, bus_key_valid),
+                               BBK_FIELD(R, "bus_odometer_valid", kBool, bus_odometer_valid),
+                               BBK_FIELD(R, "bus_speed", kUnsigned, bus_speed),
+                               BBK_FIELD(R, "bus_odometer_short", kUnsigned, bus_odometer_short),
+                               BBK_FIELD(R, "bus_odometer", kUnsigned, bus_odometer)});
   return fields;
 }
 
 std::vector<Field> AlarmFields() {
   using R = bbk_alarm_t;
-  return {BBK_FIELD(R, "start", kTime, start), BBK_FIELD(R, "end", kTime, end),
+  return {BBK_FIELD(R, "start", kTime, start),     BBK_FIELD(R, "end", kTime, end),
           BBK_FIELD(R, "text", kLocaleText, text), BBK_FIELD(R, "type", kUnsigned, type),
           BBK_FIELD(R, "bj", kUnsigned, bj),       BBK_FIELD(R, "ch", kUnsigned, ch),
           BBK_FIELD(R, "step", kUnsigned, step)};

@@ -64,8 +64,8 @@ py::dict Validate(const py::object& source, size_t max_problems) {
   } else {
     const py::buffer_info image = py::buffer(source).request();
     py::gil_scoped_release release;
-    code = bbk_validate_image(image.ptr, static_cast<size_t>(image.size * image.itemsize),
-                              &options, &report, &error);
+    code = bbk_validate_image(image.ptr, static_cast<size_t>(image.size * image.itemsize), &options,
+                              &report, &error);
   }
   const ReportPtr owned(report);
   Check(code, error);

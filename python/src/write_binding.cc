@@ -96,15 +96,13 @@ void AddTable(bbk_writer_t* writer, int family, const py::dict& columns) {
       return AddRecords<bbk_transit_bus_t>(writer, family, columns, bbk_writer_add_transit);
     case BBK_RECORDS_CAR_BUS:
       return AddRecords<bbk_car_bus_t>(writer, family, columns, bbk_writer_add_car);
-    case BBK_RECORDS_OBD:
-      return AddRecords<bbk_obd_t>(writer, family, columns, bbk_writer_add_obd);
+    case BBK_RECORDS_OBD: return AddRecords<bbk_obd_t>(writer, family, columns, bbk_writer_add_obd);
     case BBK_RECORDS_PERSONNEL:
       return AddRecords<bbk_personnel_t>(writer, family, columns, bbk_writer_add_personnel);
     case BBK_RECORDS_STATUS_CAMERA_EVENT:
-      return AddRecords<bbk_camera_event_t>(writer, family, columns,
-                                            bbk_writer_add_camera_event);
-    default: throw py::value_error("the writer takes no records of family " +
-                                   std::to_string(family));
+      return AddRecords<bbk_camera_event_t>(writer, family, columns, bbk_writer_add_camera_event);
+    default:
+      throw py::value_error("the writer takes no records of family " + std::to_string(family));
   }
 }
 
