@@ -3,8 +3,7 @@ cluster and on a cluster of separate scheduler and worker processes, over a
 directory of generated days with one damaged file.
 
 Run by ctest as its own test (PYTHONPATH naming the built package); exits
-77, a skip, when
-Dask distributed is not installed.
+77, a skip, when Dask distributed is not installed.
 """
 
 import json
