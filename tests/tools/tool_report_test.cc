@@ -5,11 +5,11 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -94,6 +94,17 @@ class ToolReportTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
+// Whether the page has an attribute name, followed by white space or none
+// and "=".
+bool HasAttribute(const std::string& page, const std::string& name) {
+  for (size_t at = page.find(name); at != std::string::npos; at = page.find(name, at + 1)) {
+    size_t next = at + name.size();
+    while (next < page.size() && std::isspace(static_cast<unsigned char>(page[next]))) ++next;
+    if (next < page.size() && page[next] == '=') return true;
+  }
+  return false;
+}
+
 TEST_F(ToolReportTest, HoldsEveryPartWithItsMarks) {
   Counts c{};
   const std::string page = Report(FourTripDay(), FourTripAlarms(), &c);
@@ -114,7 +125,8 @@ TEST_F(ToolReportTest, HoldsEveryPartWithItsMarks) {
   EXPECT_EQ(TableRows(page, "stops-table"), c.stops);
   // Self-contained: no script, and nothing that names another resource.
   EXPECT_EQ(page.find("<script"), std::string::npos);
-  EXPECT_FALSE(std::regex_search(page, std::regex(R"((src|href)\s*=)")));
+  EXPECT_FALSE(HasAttribute(page, "src"));
+  EXPECT_FALSE(HasAttribute(page, "href"));
   EXPECT_EQ(page.find("http:"), std::string::npos);
   EXPECT_EQ(page.find("https:"), std::string::npos);
   EXPECT_NE(page.find("@media print"), std::string::npos);
