@@ -6,8 +6,11 @@
 //
 // Every figure is the median of N runs (at least 3); the sizes of one
 // command take turns, so that a change in the machine's load falls on all of
-// them alike. The last columns give each 4-day figure over 4 times the
-// 1-day figure: 1.00 is linear.
+// them alike. The ratio columns give each 4-day figure over 4 times the
+// 1-day figure: 1.00 is linear. The last columns give the peak memory beyond
+// the day file and its largest decompressed stream, which a command may hold
+// while it reads, and whether that stays within kBoundMib.
+#include <bbkconv/bbk.h>
 #include <bbkconv/bbkconv.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -37,6 +40,9 @@ namespace {
 constexpr int kMinimumRuns = 3;
 constexpr int kDayCounts[] = {1, 2, 4};
 constexpr char kDate[] = "2026-12-22 00:00:00";
+// What a command may hold beyond the file and one decompressed stream.
+constexpr double kBoundMib = 32;
+constexpr double kMib = 1024.0 * 1024.0;
 
 struct Options {
   int runs = 5;
@@ -135,7 +141,25 @@ struct DayFiles {
   std::string even;
   std::string odd;
   std::string csv;
+  double held_mib = 0;  // the day file and its largest decompressed stream
 };
+
+// The size of the file at path and of its largest decompressed stream.
+double HeldMib(const std::string& path) {
+  bbk_file_t* file = nullptr;
+  bbk_error_t error;
+  if (bbk_file_open(path.c_str(), &file, &error) != BBK_OK) Fail("cannot open " + path);
+  bbk_header_t header;
+  size_t largest = 0;
+  if (bbk_file_header(file, &header, &error) != BBK_OK) Fail("cannot read " + path);
+  for (int32_t i = 0; i < header.stream_count; ++i) {
+    bbk_stream_info_t info;
+    if (bbk_file_stream_info(file, i, &info, &error) != BBK_OK) Fail("cannot read " + path);
+    largest = std::max(largest, static_cast<size_t>(info.decoded_size));
+  }
+  bbk_file_close(file);
+  return (static_cast<double>(std::filesystem::file_size(path)) + largest) / kMib;
+}
 
 void WriteDayFile(const RecorderDays& days, const std::string& path) {
   HeaderInfo info = BenchHeader();
@@ -161,6 +185,7 @@ DayFiles MakeDayFiles(const Options& options, const std::string& dir, int day_co
   WriteDayFile(even, files.even);
   WriteDayFile(odd, files.odd);
   RunCommand({options.tool, "export", files.day, "--format", "csv", "-o", files.csv}, "");
+  files.held_mib = HeldMib(files.day);
   return files;
 }
 
@@ -261,13 +286,18 @@ int main(int argc, char** argv) {
   if (dir.empty()) Fail("cannot create a scratch directory");
   std::map<int, DayFiles> files;
   for (int days : kDayCounts) files[days] = MakeDayFiles(options, dir, days);
+  for (int days : kDayCounts) {
+    std::printf("%d day(s): file and largest decompressed stream %s MiB\n", days,
+                Fixed(files[days].held_mib, 1).c_str());
+  }
 
   std::printf("Medians of %d runs; seconds, and the peak resident memory of the process.\n\n",
               options.runs);
   std::printf(
       "| command | days | wall s | user s | sys s | max RSS MiB | 4 days / 4 x 1 day: "
-      "wall | user | sys | RSS |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "wall | user | sys | RSS | peak - (file + stream) MiB | within %.0f MiB |\n",
+      kBoundMib);
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n");
   for (const Command& command : Commands()) {
     std::map<int, std::vector<Run>> runs;
     // One warm-up round, then the sizes in turn.
@@ -289,9 +319,11 @@ int main(int argc, char** argv) {
         ratios = Ratio(m.wall_s, one.wall_s) + " | " + Ratio(m.user_s, one.user_s) + " | " +
                  Ratio(m.sys_s, one.sys_s) + " | " + Ratio(m.rss_mib, one.rss_mib);
       }
-      std::printf("| %s | %d | %s | %s | %s | %s | %s |\n", command.name.c_str(), days,
+      const double beyond = m.rss_mib - files[days].held_mib;
+      std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s |\n", command.name.c_str(), days,
                   Fixed(m.wall_s, 3).c_str(), Fixed(m.user_s, 3).c_str(), Fixed(m.sys_s, 3).c_str(),
-                  Fixed(m.rss_mib, 1).c_str(), ratios.c_str());
+                  Fixed(m.rss_mib, 1).c_str(), ratios.c_str(), Fixed(beyond, 1).c_str(),
+                  beyond <= kBoundMib ? "yes" : "no");
     }
     std::fflush(stdout);
   }

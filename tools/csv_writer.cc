@@ -13,8 +13,7 @@ constexpr char kLineEnd[] = "\r\n";
 
 }  // namespace
 
-bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size_t count,
-                  size_t record_size, FILE* out) {
+void WriteCsvHeader(const std::vector<CsvColumn>& table, FILE* out) {
   std::string line;
   for (size_t i = 0; i < table.size(); ++i) {
     if (i > 0) line.push_back(',');
@@ -22,16 +21,23 @@ bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size
   }
   line += kLineEnd;
   std::fputs(line.c_str(), out);
-  const char* bytes = static_cast<const char*>(records);
-  for (size_t r = 0; r < count; ++r) {
-    line.clear();
-    for (size_t i = 0; i < table.size(); ++i) {
-      if (i > 0) line.push_back(',');
-      line += CsvField(FormatCsvValue(table[i], bytes + r * record_size));
-    }
-    line += kLineEnd;
-    std::fwrite(line.data(), 1, line.size(), out);
+}
+
+void WriteCsvRow(const std::vector<CsvColumn>& table, const void* record, FILE* out) {
+  std::string line;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) line.push_back(',');
+    line += CsvField(FormatCsvValue(table[i], static_cast<const char*>(record)));
   }
+  line += kLineEnd;
+  std::fwrite(line.data(), 1, line.size(), out);
+}
+
+bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size_t count,
+                  size_t record_size, FILE* out) {
+  WriteCsvHeader(table, out);
+  const char* bytes = static_cast<const char*>(records);
+  for (size_t r = 0; r < count; ++r) WriteCsvRow(table, bytes + r * record_size, out);
   return std::ferror(out) == 0;
 }
 

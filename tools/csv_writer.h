@@ -18,6 +18,11 @@ namespace tools {
 bool WriteCsvRows(const std::vector<CsvColumn>& table, const void* records, size_t count,
                   size_t record_size, FILE* out);
 
+// The same, a row at a time: the header row of table, then the row of the
+// record at record (laid out as table says).
+void WriteCsvHeader(const std::vector<CsvColumn>& table, FILE* out);
+void WriteCsvRow(const std::vector<CsvColumn>& table, const void* record, FILE* out);
+
 template <typename Record>
 bool WriteCsvRecords(const std::vector<CsvColumn>& table, const std::vector<Record>& records,
                      FILE* out) {

@@ -58,6 +58,8 @@ class DayFile {
   // REQUIRES: 0 <= index < stream_count(). Texts live as long as the object.
   const bbk_stream_info_t& stream(int32_t index) const { return streams_[index]; }
   std::string camera_id(int32_t index) const { return streams_[index].camera_id; }
+  // The library's handle, for cursors; lives as long as the object.
+  const bbk_file_t* handle() const { return handle_.get(); }
 
   // Decodes stream index into *bytes of *size bytes, one NUL after them.
   // False, with *error filled, when it cannot be decoded.

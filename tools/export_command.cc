@@ -7,11 +7,13 @@
 #include <string>
 
 #include "commands.h"
+#include "csv_columns.h"
 #include "csv_day.h"
 #include "csv_writer.h"
 #include "day_analysis.h"
 #include "day_reader.h"
 #include "input_file.h"
+#include "main_stream_cursor.h"
 #include "output_file.h"
 #include "time_options.h"
 #include "track_builder.h"
@@ -89,6 +91,35 @@ bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_h
   return written;
 }
 
+// export --format csv of the main stream: each row written as the cursor
+// hands its record out, so that the day's records are never held.
+int ExportStreamedCsv(const ExportOptions& o, const GlobalOptions& global, const InputFile& input,
+                      const DayFile& file, const TimeWindow& window) {
+  std::string error;
+  std::vector<BwcEventRecord> events;  // not exported; checked as the other formats do
+  if (!CheckMainStream(input.name(), file, window, &events, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  OutputFile output;
+  if (!output.OpenStream(o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  FILE* out = output.stream();
+  WriteCsvHeader(CsvColumns(), out);
+  const bool read = VisitMainStatus(
+      input.name(), file, window, global,
+      [&](const StatusRecord& r) { WriteCsvRow(CsvColumns(), &r, out); }, &error);
+  const bool written = read && std::ferror(out) == 0;
+  if (read && !written && !output.write_failure().empty()) error = output.write_failure();
+  if (!written || !output.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
 // export --all: every family through the cursors, as the CSV set.
 int RunExportSet(const ExportOptions& o) {
   if (o.format != "csv" || o.output == "-" || !o.from.empty() || !o.to.empty() || !o.bwc.empty()) {
@@ -132,6 +163,9 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   if (!input.Open(o.file, &error) || !LoadDirectory(input.path(), input.name(), &file, &error)) {
     Complain(error);
     return kExitFailure;
+  }
+  if (o.format == "csv" && o.bwc.empty() && CursorsReadMainStream(file, global)) {
+    return ExportStreamedCsv(o, global, input, file, window);
   }
   DayRecords day;
   if (!o.bwc.empty()) {

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "day_reader.h"
 #include "input_file.h"
+#include "main_stream_cursor.h"
 #include "output_file.h"
 #include "text_escape.h"
 #include "time_text.h"
@@ -31,21 +32,67 @@ const char* KindName(int32_t kind) {
 
 Json::Value Text(const std::string& text) { return Json::Value(ValidUtf8(text)); }
 
-Json::Value Counts(const DayRecords& d, bool main) {
+// The record counts and track figures of one stream.
+struct StreamFigures {
+  uint64_t status = 0;
+  uint64_t alarms = 0;
+  uint64_t events = 0;
+  uint64_t obd = 0;
+  uint64_t transit = 0;
+  uint64_t car = 0;
+  uint64_t people = 0;
+  TrackFigures track;
+};
+
+StreamFigures FiguresOf(const DayRecords& d) {
+  StreamFigures f;
+  f.status = d.status.size();
+  f.alarms = d.alarms.size();
+  f.events = d.events.size();
+  f.obd = d.obd.size();
+  f.transit = d.transit.size();
+  f.car = d.car.size();
+  f.people = d.people.size();
+  f.track = SummarizeTrack(d.status);
+  return f;
+}
+
+// The main stream's figures gathered as the cursors hand the records out,
+// so that the day's records are never held.
+bool StreamFiguresOf(const InputFile& input, const DayFile& file, const GlobalOptions& options,
+                     StreamFigures* f, std::string* error) {
+  std::vector<BwcEventRecord> events;
+  TrackSummer summer;
+  const auto visit = [&](const StatusRecord& r) {
+    ++f->status;
+    summer.Add(r);
+  };
+  const bool read = CheckMainStream(input.name(), file, TimeWindow(), &events, error) &&
+                    VisitMainStatus(input.name(), file, TimeWindow(), options, visit, error) &&
+                    CountRecords(input.name(), file, BBK_RECORDS_ALARM, &f->alarms, error) &&
+                    CountRecords(input.name(), file, BBK_RECORDS_OBD, &f->obd, error) &&
+                    CountRecords(input.name(), file, BBK_RECORDS_TRANSIT_BUS, &f->transit, error) &&
+                    CountRecords(input.name(), file, BBK_RECORDS_CAR_BUS, &f->car, error) &&
+                    CountRecords(input.name(), file, BBK_RECORDS_PERSONNEL, &f->people, error);
+  f->events = events.size();
+  f->track = summer.Figures();
+  return read;
+}
+
+Json::Value Counts(const StreamFigures& f, bool main) {
   Json::Value c(Json::objectValue);
-  c["status"] = static_cast<Json::UInt64>(d.status.size());
-  c["alarms"] = static_cast<Json::UInt64>(d.alarms.size());
-  c["events"] = static_cast<Json::UInt64>(d.events.size());
+  c["status"] = static_cast<Json::UInt64>(f.status);
+  c["alarms"] = static_cast<Json::UInt64>(f.alarms);
+  c["events"] = static_cast<Json::UInt64>(f.events);
   if (main) {
-    c["obd"] = static_cast<Json::UInt64>(d.obd.size());
-    c["transit"] = static_cast<Json::UInt64>(d.transit.size());
-    c["car"] = static_cast<Json::UInt64>(d.car.size());
+    c["obd"] = static_cast<Json::UInt64>(f.obd);
+    c["transit"] = static_cast<Json::UInt64>(f.transit);
+    c["car"] = static_cast<Json::UInt64>(f.car);
   }
   return c;
 }
 
-Json::Value Track(const std::vector<StatusRecord>& records) {
-  const TrackFigures f = SummarizeTrack(records);
+Json::Value Track(const TrackFigures& f) {
   Json::Value t(Json::objectValue);
   t["first"] = f.has_time ? Json::Value(FormatTimeText(f.first)) : Json::Value();
   t["last"] = f.has_time ? Json::Value(FormatTimeText(f.last)) : Json::Value();
@@ -85,10 +132,15 @@ bool Describe(const InputFile& input, const DayFile& file, const GlobalOptions& 
   d["header"] = Header(file.header());
   d["storage_type"] = file.stream(0).storage_type;
   const int32_t main = MainStreamIndex(file);
-  DayRecords main_records;
-  if (main >= 0 && !ReadMainStream(input.path(), input.name(), file, TimeWindow(), options,
-                                   &main_records, error)) {
-    return false;
+  StreamFigures main_figures;
+  if (main >= 0 && CursorsReadMainStream(file, options)) {
+    if (!StreamFiguresOf(input, file, options, &main_figures, error)) return false;
+  } else if (main >= 0) {
+    DayRecords records;
+    if (!ReadMainStream(input.path(), input.name(), file, TimeWindow(), options, &records, error)) {
+      return false;
+    }
+    main_figures = FiguresOf(records);
   }
   Json::Value streams(Json::arrayValue);
   for (int32_t i = 0; i < file.stream_count(); ++i) {
@@ -105,11 +157,11 @@ bool Describe(const InputFile& input, const DayFile& file, const GlobalOptions& 
                                             static_cast<double>(info.stored_size)
                                       : 0.0;
     if (i == main) {
-      s["records"] = Counts(main_records, true);
-      s["track"] = Track(main_records.status);
+      s["records"] = Counts(main_figures, true);
+      s["track"] = Track(main_figures.track);
     } else if (info.kind == kStreamKindSv) {
       Json::Value c(Json::objectValue);
-      c["people"] = static_cast<Json::UInt64>(main_records.people.size());
+      c["people"] = static_cast<Json::UInt64>(main_figures.people);
       s["records"] = c;
     } else if (!file.camera_id(i).empty()) {
       DayRecords camera;
@@ -117,8 +169,9 @@ bool Describe(const InputFile& input, const DayFile& file, const GlobalOptions& 
                             options, &camera, error)) {
         return false;
       }
-      s["records"] = Counts(camera, false);
-      s["track"] = Track(camera.status);
+      const StreamFigures figures = FiguresOf(camera);
+      s["records"] = Counts(figures, false);
+      s["track"] = Track(figures.track);
     }
     streams.append(s);
   }

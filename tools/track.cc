@@ -47,25 +47,39 @@ std::vector<bool> SegmentStarts(const std::vector<StatusRecord>& records) {
 }
 
 TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records) {
-  TrackFigures f;
-  const std::vector<bool> starts = SegmentStarts(records);
-  const StatusRecord* previous = nullptr;
-  double speed_sum = 0;
-  for (const StatusRecord& r : records) {
-    if (!f.has_time || Earlier(r.time, f.first)) f.first = r.time;
-    if (!f.has_time || Earlier(f.last, r.time)) f.last = r.time;
-    f.has_time = true;
-    if (!IsValidFix(r)) continue;
-    if (!starts[f.fixes] && previous != nullptr) {
-      f.distance_m +=
-          DistanceMetres(Latitude(*previous), Longitude(*previous), Latitude(r), Longitude(r));
-    }
-    previous = &r;
-    ++f.fixes;
-    f.max_speed = std::max(f.max_speed, static_cast<double>(r.speed));
-    speed_sum += r.speed;
+  TrackSummer summer;
+  for (const StatusRecord& r : records) summer.Add(r);
+  return summer.Figures();
+}
+
+void TrackSummer::Add(const StatusRecord& r) {
+  TrackFigures& f = figures_;
+  if (!f.has_time || Earlier(r.time, f.first)) f.first = r.time;
+  if (!f.has_time || Earlier(f.last, r.time)) f.last = r.time;
+  f.has_time = true;
+  if (!IsValidFix(r)) {
+    gap_ = true;
+    return;
   }
-  if (f.fixes > 0) f.mean_speed = speed_sum / static_cast<double>(f.fixes);
+  // The segment rule of SegmentStarts.
+  const int64_t now = SecondsSinceEpoch(r.time);
+  const bool starts = gap_ || now - previous_time_ > kSegmentGapSeconds || now < previous_time_;
+  if (!starts) {
+    f.distance_m +=
+        DistanceMetres(previous_latitude_, previous_longitude_, Latitude(r), Longitude(r));
+  }
+  gap_ = false;
+  previous_time_ = now;
+  previous_latitude_ = Latitude(r);
+  previous_longitude_ = Longitude(r);
+  ++f.fixes;
+  f.max_speed = std::max(f.max_speed, static_cast<double>(r.speed));
+  speed_sum_ += r.speed;
+}
+
+TrackFigures TrackSummer::Figures() const {
+  TrackFigures f = figures_;
+  if (f.fixes > 0) f.mean_speed = speed_sum_ / static_cast<double>(f.fixes);
   return f;
 }
 

@@ -42,6 +42,22 @@ struct TrackFigures {
 };
 TrackFigures SummarizeTrack(const std::vector<StatusRecord>& records);
 
+// The figures of SummarizeTrack gathered one record at a time, in record
+// order, so that a reader need not hold the day's records.
+class TrackSummer {
+ public:
+  void Add(const StatusRecord& r);
+  TrackFigures Figures() const;
+
+ private:
+  TrackFigures figures_;
+  double speed_sum_ = 0;
+  bool gap_ = true;  // the next fix starts a segment
+  int64_t previous_time_ = 0;
+  double previous_latitude_ = 0;
+  double previous_longitude_ = 0;
+};
+
 }  // namespace tools
 }  // namespace bbkconv
 

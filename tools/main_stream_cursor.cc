@@ -1,0 +1,143 @@
+#include "main_stream_cursor.h"
+
+#include <memory>
+
+#include "day_reader.h"
+#include "main_stream_events.h"
+#include "progress_bar.h"
+#include "status_conversion.h"
+#include "stream_document.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+struct CursorCloser {
+  void operator()(bbk_cursor_t* cursor) const { bbk_cursor_close(cursor); }
+};
+using Cursor = std::unique_ptr<bbk_cursor_t, CursorCloser>;
+
+void ShowProgress(double fraction, void* user) {
+  *static_cast<int32_t*>(user) = static_cast<int32_t>(fraction * 100);
+}
+
+// A cursor over family; *found false when the file lacks its stream.
+bool OpenCursor(const DayFile& file, int family, const bbk_read_options_t* options, Cursor* cursor,
+                bool* found, bbk_error_t* error) {
+  bbk_cursor_t* raw = nullptr;
+  const int opened = bbk_cursor_open(file.handle(), family, nullptr, options, &raw, error);
+  cursor->reset(raw);
+  *found = opened != BBK_ENOTFOUND;
+  return opened == BBK_OK || opened == BBK_ENOTFOUND;
+}
+
+template <typename Record>
+bool CountFamily(const DayFile& file, int family, int (*next)(bbk_cursor_t*, Record*, bbk_error_t*),
+                 uint64_t* count, bbk_error_t* error) {
+  *count = 0;
+  Cursor cursor;
+  bool found = false;
+  if (!OpenCursor(file, family, nullptr, &cursor, &found, error)) return false;
+  if (!found) return true;
+  Record record;
+  int code = BBK_OK;
+  while ((code = next(cursor.get(), &record, error)) == BBK_OK) ++*count;
+  return code == BBK_DONE;
+}
+
+}  // namespace
+
+bool CursorsReadMainStream(const DayFile& file, const GlobalOptions& options) {
+  if (options.verbose) return false;
+  for (int32_t i = 0; i < file.stream_count(); ++i) {
+    if (file.stream(i).kind == kStreamKindBbk) return true;
+  }
+  return false;
+}
+
+bool CheckMainStream(const std::string& shown, const DayFile& file, const TimeWindow& window,
+                     std::vector<BwcEventRecord>* events, std::string* error) {
+  const int32_t index = MainStreamIndex(file);
+  // Released on return, before a cursor decodes the stream again, so that
+  // it is never held twice.
+  StreamDocument stream;
+  int64_t offset = 0;
+  if (!stream.Load(file, index, error, &offset)) {
+    *error = shown + ": stream " + std::to_string(index) + " offset " + std::to_string(offset) +
+             ": " + *error;
+    return false;
+  }
+  std::vector<BwcEventRecord> all;
+  ReadMainStreamEvents(stream.document(), &all);
+  for (const BwcEventRecord& e : all) {
+    const SYSTEMTIME when = e.time;  // a copy: the event layout is packed
+    if (window.Holds(when)) events->push_back(e);
+  }
+  TakeLibraryMessages();
+  return true;
+}
+
+bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWindow& window,
+                     const GlobalOptions& options,
+                     const std::function<void(const StatusRecord&)>& visit, std::string* error) {
+  const std::string unreadable = shown + ": the status stream cannot be read";
+  ProgressBar bar(options, "reading");
+  bbk_read_options_t read = BBK_READ_OPTIONS_INIT;
+  const bbk_time_range_t range{window.range.start, window.range.end};
+  if (window.set) {
+    read.time_ranges = &range;
+    read.time_range_count = 1;
+  }
+  read.progress = &ShowProgress;
+  read.progress_user = bar.value();
+  Cursor cursor;
+  bool found = false;
+  bbk_error_t e;
+  if (!OpenCursor(file, BBK_RECORDS_STATUS, &read, &cursor, &found, &e) || !found) {
+    *error = WithLibraryReason(unreadable);
+    return false;
+  }
+  bbk_status_t record;
+  int code = BBK_OK;
+  while ((code = bbk_cursor_next_status(cursor.get(), &record, &e)) == BBK_OK) {
+    visit(StatusRecordOf(record));
+  }
+  if (code != BBK_DONE) {
+    *error = WithLibraryReason(unreadable);
+    return false;
+  }
+  TakeLibraryMessages();
+  return true;
+}
+
+bool CountRecords(const std::string& shown, const DayFile& file, int family, uint64_t* count,
+                  std::string* error) {
+  bbk_error_t e;
+  bool counted = false;
+  switch (family) {
+    case BBK_RECORDS_STATUS:
+      counted = CountFamily(file, family, &bbk_cursor_next_status, count, &e);
+      break;
+    case BBK_RECORDS_ALARM:
+      counted = CountFamily(file, family, &bbk_cursor_next_alarm, count, &e);
+      break;
+    case BBK_RECORDS_TRANSIT_BUS:
+      counted = CountFamily(file, family, &bbk_cursor_next_transit_bus, count, &e);
+      break;
+    case BBK_RECORDS_CAR_BUS:
+      counted = CountFamily(file, family, &bbk_cursor_next_car_bus, count, &e);
+      break;
+    case BBK_RECORDS_OBD:
+      counted = CountFamily(file, family, &bbk_cursor_next_obd, count, &e);
+      break;
+    case BBK_RECORDS_PERSONNEL:
+      counted = CountFamily(file, family, &bbk_cursor_next_personnel, count, &e);
+      break;
+    default: counted = CountFamily(file, family, &bbk_cursor_next_camera_event, count, &e); break;
+  }
+  if (!counted) *error = shown + ": " + e.message;
+  return counted;
+}
+
+}  // namespace tools
+}  // namespace bbkconv

@@ -1,0 +1,77 @@
+#include "status_conversion.h"
+
+#include <cstring>
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+constexpr uint32_t kOdometerValidBit = 0x80000000u;
+constexpr uint8_t kKeyValidBit = 0x80;
+
+SYSTEMTIME SystemTimeOf(const bbk_time_t& t) {
+  SYSTEMTIME out{};
+  out.wYear = t.year;
+  out.wMonth = t.month;
+  out.wDay = t.day;
+  out.wHour = t.hour;
+  out.wMinute = t.minute;
+  out.wSecond = t.second;
+  out.wMilliseconds = t.millisecond;
+  return out;
+}
+
+// The cursors widen the legacy 16-bit whole numbers to doubles; narrowing
+// back is exact.
+uint16_t Whole16(double value) { return static_cast<uint16_t>(value); }
+
+}  // namespace
+
+StatusRecord StatusRecordOf(const bbk_status_t& r) {
+  StatusRecord out;
+  std::memset(&out, 0, sizeof(out));
+  out.time = SystemTimeOf(r.time);
+  out.gpsValid = r.position_valid;
+  // The recorder stores the "gps" pair as longitude, latitude.
+  out.gps0 = r.longitude_deg;
+  out.gps1 = r.latitude_deg;
+  out.speed = Whole16(r.speed_kmh);
+  out.direction = Whole16(r.course_deg);
+  out.voltageValid = r.voltage_valid;
+  out.voltage = static_cast<float>(r.voltage_v);
+  out.tempInValid = r.temperature_inside_valid;
+  out.tempIn = static_cast<float>(r.temperature_inside_c);
+  out.tempOutValid = r.temperature_outside_valid;
+  out.tempOut = static_cast<float>(r.temperature_outside_c);
+  out.gsensorValid = r.gsensor_valid;
+  out.gx = static_cast<float>(r.gsensor_x_g);
+  out.gy = static_cast<float>(r.gsensor_y_g);
+  out.gz = static_cast<float>(r.gsensor_z_g);
+  static_assert(sizeof(r.input_names) == sizeof(out.inputNames), "nine 16-byte names");
+  out.inputsValid = r.inputs_valid;
+  std::memcpy(out.inputNames, r.input_names, sizeof(out.inputNames));
+  std::memcpy(out.inputLevel, r.input_level, sizeof(out.inputLevel));
+  std::memcpy(out.inputAlarmLevel, r.input_alarm_level, sizeof(out.inputAlarmLevel));
+  out.alarmBits = r.alarm_bits;
+  // The bus fields are carried whether or not the unit's speed was stored.
+  out.canValid = r.bus_valid;
+  out.canUnitSpeed = r.bus_unit_speed;
+  out.canTachoLink = r.bus_tacho_link;
+  out.canBrake = r.bus_brake;
+  out.canHeadlight = r.bus_headlight;
+  out.canSignalLeft = r.bus_signal_left;
+  out.canSignalRight = r.bus_signal_right;
+  out.canKey = static_cast<uint8_t>((r.bus_key_position & ~kKeyValidBit) |
+                                    (r.bus_key_valid != 0 ? kKeyValidBit : 0));
+  out.canSpeed = r.bus_speed;
+  out.canOdometerShort = r.bus_odometer_short;
+  out.canOdometer =
+      (r.bus_odometer & ~kOdometerValidBit) | (r.bus_odometer_valid != 0 ? kOdometerValidBit : 0);
+  out.cspeedValid = r.cspeed_valid;
+  out.cspeedType = r.cspeed_from_bus;
+  out.cspeed = Whole16(r.cspeed_kmh);
+  return out;
+}
+
+}  // namespace tools
+}  // namespace bbkconv
