@@ -109,8 +109,8 @@ CStatus TakePaths(const char* const* inputs, size_t count, std::vector<std::stri
 
 CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
                    const bbk_write_options_t* options) {
-  int level = 0;
-  CStatus status = TakeWriteOptions(options, &level);
+  Compression choice;
+  CStatus status = TakeWriteOptions(options, &choice);
   std::vector<std::string> paths;
   if (status.code == BBK_OK) status = TakePaths(inputs, count, &paths);
   if (status.code != BBK_OK) return status;
@@ -128,7 +128,7 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   records.alarms = &day.alarms;
   WriteOutcome outcome;
   if (!WriteBusFileWithCamera(HeaderOf(base), base.date.c_str(), records, output,
-                              BusFileStorage{StoreRule::kReplaceAsNewFile, level}, &outcome)) {
+                              BusFileStorage{StoreRule::kReplaceAsNewFile, choice}, &outcome)) {
     return WriteError(outcome, output);
   }
   return CStatus::Ok();

@@ -87,7 +87,8 @@ struct StoredStream {
   uint32_t length = 0;
 };
 
-CStatus StoreAs(int32_t ziptype, int level, const uint8_t* bytes, size_t size, StoredStream* out) {
+CStatus StoreAs(int32_t ziptype, const Compression& choice, const uint8_t* bytes, size_t size,
+                StoredStream* out) {
   out->bytes = bytes;
   out->length = static_cast<uint32_t>(size);
   if (ziptype != kStorageGzipBson) return CStatus::Ok();
@@ -96,7 +97,7 @@ CStatus StoreAs(int32_t ziptype, int level, const uint8_t* bytes, size_t size, S
     return CStatus::Error(BBK_EINVAL, "the bytes are not one whole BSON document");
   }
   CompressFailure failure = CompressFailure::kNone;
-  if (!CompressStreamDocumentAtLevel(&view, level, &out->compressed, &failure)) {
+  if (!CompressStreamDocumentWith(&view, choice, &out->compressed, &failure)) {
     return failure == CompressFailure::kOutOfMemory
                ? CStatus::Error(BBK_ENOMEM, "out of memory")
                : CStatus::Error(BBK_EINTERNAL, "the compressor failed");
@@ -108,14 +109,14 @@ CStatus StoreAs(int32_t ziptype, int level, const uint8_t* bytes, size_t size, S
 
 CStatus ReplaceStream(const char* path, int32_t kind, const std::string& camera_id,
                       const uint8_t* bytes, size_t size, const bbk_write_options_t* options) {
-  int level = 0;
-  CStatus status = TakeWriteOptions(options, &level);
+  Compression choice;
+  CStatus status = TakeWriteOptions(options, &choice);
   if (status.code == BBK_OK) status = CheckArguments(kind, camera_id, bytes, size);
   BlackBoxFile file;
   if (status.code == BBK_OK) status = LoadBlackBoxFile(path, &file);
   if (status.code == BBK_OK) status = CheckTarget(path, file, kind, camera_id);
   StoredStream stored;
-  if (status.code == BBK_OK) status = StoreAs(file.ziptype, level, bytes, size, &stored);
+  if (status.code == BBK_OK) status = StoreAs(file.ziptype, choice, bytes, size, &stored);
   if (status.code != BBK_OK) return status;
   file.KeepOwnHeaderTexts();
   // Both lengths are at most the largest stream document's, below 2^31.

@@ -7,13 +7,21 @@
 namespace bbkconv {
 namespace {
 
-constexpr int32_t kZlibCompressor = 0;
 static_assert(BBK_COMPRESSION_DEFAULT == kDefaultCompressionLevel, "one default level");
+
+bool TakeCompressor(int32_t value, Compressor* compressor) {
+  switch (value) {
+    case BBK_COMPRESSOR_ZLIB: *compressor = Compressor::kZlib; return true;
+    case BBK_COMPRESSOR_FAST: *compressor = Compressor::kLibdeflate; return true;
+    case BBK_COMPRESSOR_PARALLEL: *compressor = Compressor::kParallel; return true;
+    default: return false;
+  }
+}
 
 }  // namespace
 
-CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_level) {
-  *compression_level = kDefaultCompressionLevel;
+CStatus TakeWriteOptions(const bbk_write_options_t* options, Compression* choice) {
+  *choice = Compression();
   if (options == nullptr) return CStatus::Ok();
   if (options->struct_size < sizeof(bbk_write_options_t)) {
     return CStatus::Error(BBK_EINVAL,
@@ -24,11 +32,13 @@ CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_le
                                           std::to_string(options->compression_level) +
                                           " is not -1 to 9");
   }
-  if (options->compressor != kZlibCompressor) {
+  Compressor compressor = Compressor::kZlib;
+  if (!TakeCompressor(options->compressor, &compressor)) {
     return CStatus::Error(BBK_EINVAL, "options->compressor " + std::to_string(options->compressor) +
-                                          " is reserved; only 0 (zlib) is known");
+                                          " is not 0 (zlib), 1 (fast) or 2 (parallel)");
   }
-  *compression_level = options->compression_level;
+  choice->compressor = compressor;
+  choice->level = options->compression_level;
   return CStatus::Ok();
 }
 

@@ -7,14 +7,16 @@
 
 #include "bbkconv/bbk.h"
 #include "capi/error.h"
+#include "container/compression.h"
 #include "writing/write_road.h"
 
 namespace bbkconv {
 
-// Checks options (null: BBK_WRITE_OPTIONS_INIT) and gives its zlib level.
-// BBK_EINVAL for a struct_size below sizeof(bbk_write_options_t), a level
-// outside -1 to 9 or a compressor other than 0.
-CStatus TakeWriteOptions(const bbk_write_options_t* options, int* compression_level);
+// Checks options (null: BBK_WRITE_OPTIONS_INIT) and gives its encoder and
+// level; the thread count stays the default. BBK_EINVAL for a struct_size
+// below sizeof(bbk_write_options_t), a level outside -1 to 9 or a compressor
+// other than the BBK_COMPRESSOR_* values.
+CStatus TakeWriteOptions(const bbk_write_options_t* options, Compression* choice);
 
 // The error of a failed write of the file at path: BBK_EIO naming the path
 // and the system's reason for an open or store, BBK_ENOMEM, BBK_EINVAL for a

@@ -55,7 +55,7 @@ CStatus FileWriter::AlreadyFinished() {
 }
 
 CStatus FileWriter::Open(const char* path, const bbk_write_options_t* options) {
-  CStatus status = TakeWriteOptions(options, &compression_level_);
+  CStatus status = TakeWriteOptions(options, &compression_);
   if (status.code != BBK_OK) return status;
   path_ = path;
   return CStatus::Ok();
@@ -73,13 +73,23 @@ CStatus FileWriter::SetHeader(const bbk_write_header_t& header) {
   return CStatus::Ok();
 }
 
+CStatus FileWriter::SetThreads(int32_t threads) {
+  if (finished_) return AlreadyFinished();
+  if (threads < 0 || threads > BBK_MAX_THREADS) {
+    return CStatus::Error(BBK_EINVAL, "threads " + std::to_string(threads) + " is not 0 to " +
+                                          std::to_string(BBK_MAX_THREADS));
+  }
+  compression_.threads = threads;
+  return CStatus::Ok();
+}
+
 CStatus FileWriter::Finish() {
   if (finished_) return AlreadyFinished();
   finished_ = true;
   const WriterRecords& r = records_;
   const BusFileRecords records{&r.status, &r.people,  &r.events, &r.alarms,
                                &r.obd,    &r.transit, &r.car};
-  const BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_level_};
+  const BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_};
   WriteOutcome outcome;
   const bool written = WriteBusFileWithCamera(info_, has_date_ ? date_.c_str() : nullptr, records,
                                               path_.c_str(), storage, &outcome);
@@ -159,6 +169,12 @@ extern "C" BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer,
                                                    bbk_error_t* error) {
   return AddRecord(writer, record, bbkconv::FromCCameraEvent, &bbkconv::WriterRecords::events,
                    error);
+}
+
+extern "C" BBK_API int bbk_writer_set_threads(bbk_writer_t* writer, int32_t threads,
+                                              bbk_error_t* error) {
+  if (writer == nullptr) return bbkconv::ReportNull("writer", error);
+  return bbkconv::RunAtBoundary(error, [&] { return writer->writer.SetThreads(threads); });
 }
 
 extern "C" BBK_API int bbk_writer_finish(bbk_writer_t* writer, bbk_error_t* error) {

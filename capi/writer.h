@@ -15,6 +15,7 @@
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/status_record.h"
 #include "capi/error.h"
+#include "container/compression.h"
 
 namespace bbkconv {
 
@@ -50,6 +51,8 @@ class FileWriter {
     convert(record, &records.back());
     return CStatus::Ok();
   }
+  // The codes of bbk_writer_set_threads.
+  CStatus SetThreads(int32_t threads);
   // Writes the file once; the codes of bbk_writer_finish.
   CStatus Finish();
 
@@ -58,7 +61,7 @@ class FileWriter {
 
   WriterRecords records_;
   std::string path_;
-  int compression_level_ = 0;
+  Compression compression_;
   HeaderInfo info_{};
   std::string date_;
   bool has_date_ = false;

@@ -42,9 +42,11 @@ bool WriteDayCsvs(const CsvDay& day, const std::string& dir, std::string* error)
 // CSV that is present. False when a problem was added to *problems.
 bool ReadDayCsvs(const std::string& dir, CsvDay* day, CsvProblems* problems);
 
-// Writes day into path through a writer handle (bbk_writer_*). False, with
-// *error set, when the writer refuses a record or cannot store the file.
-bool WriteDayFile(const CsvDay& day, const std::string& path, std::string* error);
+// Writes day into path through a writer handle (bbk_writer_*) with compressor
+// (a BBK_COMPRESSOR_* value). False, with *error set, when the writer refuses
+// a record or cannot store the file.
+bool WriteDayFile(const CsvDay& day, const std::string& path, int32_t compressor,
+                  std::string* error);
 
 }  // namespace tools
 }  // namespace bbkconv

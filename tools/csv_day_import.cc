@@ -76,10 +76,13 @@ bool ReadDayCsvs(const std::string& dir, CsvDay* day, CsvProblems* problems) {
   return problems->count() == before;
 }
 
-bool WriteDayFile(const CsvDay& day, const std::string& path, std::string* error) {
+bool WriteDayFile(const CsvDay& day, const std::string& path, int32_t compressor,
+                  std::string* error) {
   bbk_writer_t* raw = nullptr;
   bbk_error_t e;
-  if (bbk_writer_open(path.c_str(), nullptr, &raw, &e) != BBK_OK) {
+  bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+  options.compressor = compressor;
+  if (bbk_writer_open(path.c_str(), &options, &raw, &e) != BBK_OK) {
     *error = e.message;
     return false;
   }

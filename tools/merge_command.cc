@@ -10,6 +10,7 @@
 
 #include "bbkconv/bbk.h"
 #include "commands.h"
+#include "compression_option.h"
 #include "day_reader.h"
 #include "output_file.h"
 
@@ -35,6 +36,7 @@ struct MergeOptions {
   std::string output;
   std::vector<std::string> files;
   bool skip_bad = false;
+  int32_t compressor = BBK_COMPRESSOR_FAST;
 };
 
 struct InputProblem {
@@ -125,7 +127,9 @@ int RunMerge(const MergeOptions& o) {
     for (const std::string& input : inputs) paths.push_back(input.c_str());
     bbk_error_t failure;
     TakeLibraryMessages();
-    if (bbk_merge_files(paths.data(), paths.size(), output.library_path().c_str(), nullptr,
+    bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+    options.compressor = o.compressor;
+    if (bbk_merge_files(paths.data(), paths.size(), output.library_path().c_str(), &options,
                         &failure) == BBK_OK) {
       break;
     }
@@ -155,6 +159,7 @@ Command AddMergeCommand(CLI::App* root, const GlobalOptions*) {
   app->add_option("FILE", options->files, "Day files, the base file first")->required();
   app->add_flag("--skip-bad", options->skip_bad,
                 "Leave out, and name, each input other than the base that cannot be merged");
+  AddCompressionOption(app, &options->compressor);
   app->footer(kMergeFooter);
   return Command{app, [options] { return RunMerge(*options); }};
 }

@@ -13,6 +13,7 @@
 
 #include "bbkconv/write_exports.h"
 #include "commands.h"
+#include "compression_option.h"
 #include "csv_columns.h"
 #include "csv_day.h"
 #include "csv_reader.h"
@@ -34,7 +35,9 @@ constexpr char kWriteFooter[] =
     "From a directory (the CSV set of 'export --format csv --all'): writes every\n"
     "record family and the header texts of header.csv back into one file, whose\n"
     "records equal the exported file's; a family's CSV may be left out. Without a\n"
-    "position_valid column the same rule as for gpsValid holds.\n"
+    "position_valid column the same rule as for gpsValid holds. A CSV set is\n"
+    "compressed as --compression says (fast unless told); a status CSV is written\n"
+    "by the legacy writer with zlib, and takes only --compression zlib.\n"
     "Every field is checked: calendar times, latitude -90 to 90, longitude -180 to\n"
     "180, each number within its field's range. LF or CRLF line ends and a UTF-8\n"
     "byte order mark are accepted. The first 20 bad lines are shown as\n"
@@ -57,6 +60,8 @@ struct WriteOptions {
   std::string terid;
   std::string date;
   std::string alarm_form = "auto";
+  int32_t compressor = BBK_COMPRESSOR_FAST;
+  bool compression_given = false;
 };
 
 // The decoder gives every record of a stream whose documents carry alarm
@@ -146,7 +151,7 @@ int RunWriteSet(const WriteOptions& o) {
     Complain(error);
     return kExitFailure;
   }
-  if (!WriteDayFile(day, output.library_path(), &error)) {
+  if (!WriteDayFile(day, output.library_path(), o.compressor, &error)) {
     Complain(o.output + ": " + error);
     return kExitFailure;
   }
@@ -167,6 +172,10 @@ int RunWrite(const WriteOptions& o) {
   }
   CopyToSlot(o.terid, info.terminalId);
   if (o.csv != "-" && IsDirectory(o.csv)) return RunWriteSet(o);
+  if (o.compression_given && o.compressor != BBK_COMPRESSOR_ZLIB) {
+    Complain("--compression: a status CSV is written by the legacy writer, with zlib");
+    return kExitUsage;
+  }
   InputFile input;
   std::vector<StatusRecord> records;
   std::string error;
@@ -229,8 +238,12 @@ Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
                   "How status documents carry alarms: object, array, or auto (array when every "
                   "row shows the input pattern that files with alarm arrays read back as)")
       ->check(CLI::IsMember({"auto", "object", "array"}));
+  CLI::Option* compression = AddCompressionOption(app, &options->compressor);
   app->footer(kWriteFooter);
-  return Command{app, [options] { return RunWrite(*options); }};
+  return Command{app, [options, compression] {
+                   options->compression_given = compression->count() > 0;
+                   return RunWrite(*options);
+                 }};
 }
 
 }  // namespace tools

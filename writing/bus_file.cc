@@ -46,7 +46,7 @@ bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusF
   FillBusHeader(info, date, HasPeople(records), &file);
   WriteRequest request = BusRequest(records, path);
   request.store = storage.store;
-  request.compression_level = storage.compression_level;
+  request.compression = storage.compression;
   request.main.encoding.convert_cspeed = true;
   request.main.events = SpanOf(records.events);
   request.main.obd = records.obd;

@@ -31,7 +31,7 @@ struct BusFileRecords {
 // How the file is put at its path and compressed.
 struct BusFileStorage {
   StoreRule store = StoreRule::kMergeIntoExisting;
-  int compression_level = kDefaultCompressionLevel;
+  Compression compression;
 };
 
 // Writes the file of ConvertBBKStructToBsonFile_BWC (include/bbkconv/

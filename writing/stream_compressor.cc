@@ -5,7 +5,6 @@
 #include <new>
 
 #include "container/file_format.h"
-#include "container/gzip_codec.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -20,8 +19,11 @@ constexpr uint32_t kMinimumOutputCapacity = 1024;
 // bytes) and fail when it needs more; that stays so at the default level.
 // Another level may be 0, which stores the document and adds a few bytes per
 // block, so it gets room for that.
-uint32_t OutputCapacity(uint32_t size, int level) {
-  if (level == kDefaultCompressionLevel) return std::max(size, kMinimumOutputCapacity);
+// The other encoders, whose bytes differ, get the same room.
+uint32_t OutputCapacity(uint32_t size, const Compression& choice) {
+  if (choice.compressor == Compressor::kZlib && choice.level == kDefaultCompressionLevel) {
+    return std::max(size, kMinimumOutputCapacity);
+  }
   return size + size / 16 + kMinimumOutputCapacity;
 }
 static_assert(uint64_t{kMaxStreamDocumentSize} * 17 / 16 + kMinimumOutputCapacity <= UINT32_MAX,
@@ -35,6 +37,13 @@ bool CompressStreamDocument(const bson_t* document, CompressedStream* out) {
 
 bool CompressStreamDocumentAtLevel(const bson_t* document, int level, CompressedStream* out,
                                    CompressFailure* failure) {
+  Compression choice;
+  choice.level = level;
+  return CompressStreamDocumentWith(document, choice, out, failure);
+}
+
+bool CompressStreamDocumentWith(const bson_t* document, const Compression& choice,
+                                CompressedStream* out, CompressFailure* failure) {
   CompressFailure ignored;
   CompressFailure& why = failure != nullptr ? *failure : ignored;
   why = CompressFailure::kNone;
@@ -49,7 +58,7 @@ bool CompressStreamDocumentAtLevel(const bson_t* document, int level, Compressed
     why = CompressFailure::kDocumentTooLarge;
     return false;
   }
-  uint32_t capacity = OutputCapacity(size, level);
+  uint32_t capacity = OutputCapacity(size, choice);
   std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[capacity]);
   if (bytes == nullptr) {
     LogLine(kMemoryNotEnough);
@@ -57,8 +66,8 @@ bool CompressStreamDocumentAtLevel(const bson_t* document, int level, Compressed
     return false;
   }
   bool out_of_memory = false;
-  if (!GzipCompressAtLevel(bson_get_data(document), size, level, bytes.get(), &capacity,
-                           &out_of_memory)) {
+  if (!CompressMember(choice, bson_get_data(document), size, bytes.get(), &capacity,
+                      &out_of_memory)) {
     LogLine(out_of_memory ? kMemoryNotEnough : kFailedCompress);
     why = out_of_memory ? CompressFailure::kOutOfMemory : CompressFailure::kCompressor;
     return false;

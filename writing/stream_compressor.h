@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "container/compression.h"
+
 namespace bbkconv {
 
 struct CompressedStream {
@@ -33,6 +35,11 @@ enum class CompressFailure { kNone, kOutOfMemory, kDocumentTooLarge, kCompressor
 // (container/gzip_codec.h).
 bool CompressStreamDocumentAtLevel(const bson_t* document, int level, CompressedStream* out,
                                    CompressFailure* failure = nullptr);
+
+// As CompressStreamDocumentAtLevel with the encoder choice names (container/
+// compression.h); zlib at its default level is CompressStreamDocument.
+bool CompressStreamDocumentWith(const bson_t* document, const Compression& choice,
+                                CompressedStream* out, CompressFailure* failure = nullptr);
 
 }  // namespace bbkconv
 

@@ -21,15 +21,15 @@ WriteFailure FailureOf(CompressFailure failure) {
   }
 }
 
-bool CompressMainStream(const MainStreamContent& content, int level, CompressedStream* out,
-                        CompressFailure* failure) {
+bool CompressMainStream(const MainStreamContent& content, const Compression& choice,
+                        CompressedStream* out, CompressFailure* failure) {
   ItemArrayDocument document("bson");
   BuildMainStream(content, &document);
-  return CompressStreamDocumentAtLevel(document.Finish(), level, out, failure);
+  return CompressStreamDocumentWith(document.Finish(), choice, out, failure);
 }
 
-bool CompressSvStream(const SvStreamContent& content, int level, CompressedStream* out,
-                      CompressFailure* failure) {
+bool CompressSvStream(const SvStreamContent& content, const Compression& choice,
+                      CompressedStream* out, CompressFailure* failure) {
   DocumentBuffer document;
   if (content.fill_records != nullptr) {
     EncodePinfoRecordsWithFill(content.fill_records, content.count, &document);
@@ -37,7 +37,7 @@ bool CompressSvStream(const SvStreamContent& content, int level, CompressedStrea
     EncodePinfoRecords(content.records, content.count, &document);
   }
   bson_t view;
-  return CompressStreamDocumentAtLevel(FinishAsBson(&document, &view), level, out, failure);
+  return CompressStreamDocumentWith(FinishAsBson(&document, &view), choice, out, failure);
 }
 
 static_assert(kMaxStreamDocumentSize <= INT32_MAX, "stream sizes fit the merge's int32_t");
@@ -54,9 +54,9 @@ bool Merge(const CompressedStream& stream, const char* path, StreamKind kind,
 bool CompressStreams(const WriteRequest& request, CompressedStream* main, CompressedStream* sv,
                      WriteOutcome* outcome) {
   CompressFailure why = CompressFailure::kNone;
-  const int level = request.compression_level;
-  if (!CompressMainStream(request.main, level, main, &why) ||
-      (request.sv.count > 0 && !CompressSvStream(request.sv, level, sv, &why))) {
+  const Compression& choice = request.compression;
+  if (!CompressMainStream(request.main, choice, main, &why) ||
+      (request.sv.count > 0 && !CompressSvStream(request.sv, choice, sv, &why))) {
     outcome->failure = FailureOf(why);
     return false;
   }

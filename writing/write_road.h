@@ -9,6 +9,7 @@
 
 #include "bbkconv/pinfo_record.h"
 #include "container/black_box_file.h"
+#include "container/compression.h"
 #include "container/file_format.h"
 #include "container/gzip_codec.h"
 #include "writing/main_stream.h"
@@ -51,7 +52,7 @@ struct WriteRequest {
   SvStreamContent sv;
   StreamKind main_kind = StreamKind::kBbk;  // the kind under which the main stream is merged
   std::string main_bwc_id;                  // BWC id of the main stream
-  int compression_level = kDefaultCompressionLevel;  // see container/gzip_codec.h
+  Compression compression;                  // zlib at its default level unless set
 };
 
 // Opens the output unless it is merged into (logging "Open file failed!" +

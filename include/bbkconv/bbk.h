@@ -854,10 +854,25 @@ BBK_API int bbk_salvage_file(const char* input, const char* output,
 /* zlib's default level (6), the level of every legacy writer. */
 #define BBK_COMPRESSION_DEFAULT (-1)
 
+/* The encoders of the gzip members written. Every one writes standard
+ * members that any gzip reader decodes; they differ in bytes and speed. */
+/* zlib: the bytes of the legacy writers. */
+#define BBK_COMPRESSOR_ZLIB 0
+/* A faster single-threaded encoder, with a ratio at least zlib's at the
+ * default level; levels 0 to 9 are its own. */
+#define BBK_COMPRESSOR_FAST 1
+/* zlib on several threads, each compressing a 256 KiB block primed with
+ * the 32 KiB before it, joined into one member: a ratio within a fraction
+ * of a percent of zlib's. The threads are the call's own; see
+ * bbk_writer_set_threads. */
+#define BBK_COMPRESSOR_PARALLEL 2
+/* The most threads bbk_writer_set_threads takes. */
+#define BBK_MAX_THREADS 256
+
 typedef struct bbk_write_options_t {
   size_t struct_size;        /* sizeof(bbk_write_options_t); set by BBK_WRITE_OPTIONS_INIT */
   int32_t compression_level; /* BBK_COMPRESSION_DEFAULT, or 0 (stored) to 9 (smallest) */
-  int32_t compressor;        /* 0 = zlib; other values reserved for faster compressors */
+  int32_t compressor;        /* BBK_COMPRESSOR_ZLIB, _FAST or _PARALLEL */
   const void* reserved[4];   /* NULL */
 } bbk_write_options_t;
 
@@ -885,7 +900,8 @@ typedef struct bbk_writer_t bbk_writer_t;
  * copied. *out is a new writer owned by the caller, released with
  * bbk_writer_close. Errors: BBK_EINVAL (NULL path or out,
  * options->struct_size too small, a compression level outside -1 to 9, a
- * compressor other than 0), BBK_ENOMEM. Any thread. */
+ * compressor other than the BBK_COMPRESSOR_* values), BBK_ENOMEM. Any
+ * thread. */
 BBK_API int bbk_writer_open(const char* path, const bbk_write_options_t* options,
                             bbk_writer_t** out, bbk_error_t* error);
 
@@ -921,6 +937,17 @@ BBK_API int bbk_writer_add_personnel(bbk_writer_t* writer, const bbk_personnel_t
                                      bbk_error_t* error);
 BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer, const bbk_camera_event_t* record,
                                         bbk_error_t* error);
+
+/* Sets the threads bbk_writer_finish compresses on with
+ * BBK_COMPRESSOR_PARALLEL: 1 to BBK_MAX_THREADS, or 0 (the default) for
+ * the machine's cores, at most 8; no more are used than a stream has
+ * 256 KiB blocks. The threads are started and joined within
+ * bbk_writer_finish; a thread that cannot be started leaves its work to
+ * the others, the calling thread among them. The other compressors ignore
+ * it. bbk_file_replace_stream and bbk_merge_files use the default. Since
+ * 1.2 (BBKCONV_1.2). Errors: BBK_EINVAL (NULL, threads outside 0 to
+ * BBK_MAX_THREADS, after bbk_writer_finish). */
+BBK_API int bbk_writer_set_threads(bbk_writer_t* writer, int32_t threads, bbk_error_t* error);
 
 /* Encodes and compresses every stream, then puts the new file at the path
  * in one step: the new version is written beside the target and renamed

@@ -303,7 +303,8 @@ TEST_F(WriteTest, RefusesBadArguments) {
       {"struct_size too small", {sizeof(bbk_write_options_t) - 1, BBK_COMPRESSION_DEFAULT, 0, {}}},
       {"level 10", {sizeof(bbk_write_options_t), 10, 0, {}}},
       {"level -2", {sizeof(bbk_write_options_t), -2, 0, {}}},
-      {"reserved compressor", {sizeof(bbk_write_options_t), BBK_COMPRESSION_DEFAULT, 1, {}}},
+      {"unknown compressor", {sizeof(bbk_write_options_t), BBK_COMPRESSION_DEFAULT, 3, {}}},
+      {"negative compressor", {sizeof(bbk_write_options_t), BBK_COMPRESSION_DEFAULT, -1, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

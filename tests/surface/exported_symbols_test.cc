@@ -1,6 +1,7 @@
 // The library's dynamic symbol table holds exactly the exports, under their
 // plain names, each in the version node of the ABI that added it: BBKCONV_1.0
-// for the first, BBKCONV_1.1 for the analyses.
+// for the first, BBKCONV_1.1 for the analyses, BBKCONV_1.2 for the writer's
+// thread count.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -114,6 +115,8 @@ const std::set<std::string> kAnalysisExports = {
 
 constexpr char kVersionNode[] = "BBKCONV_1.0";
 constexpr char kAnalysisVersionNode[] = "BBKCONV_1.1";
+constexpr char kThreadsVersionNode[] = "BBKCONV_1.2";
+const std::set<std::string> kThreadsExports = {"bbk_writer_set_threads"};
 
 // The defined dynamic symbols as nm lists them: "name@@node" for a versioned
 // symbol, and the node itself as an absolute symbol.
@@ -132,10 +135,12 @@ std::set<std::string> DefinedDynamicSymbols() {
 }
 
 TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
-  std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode};
+  std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode, kThreadsVersionNode};
   for (const std::string& name : kExports) expected.insert(name + "@@" + kVersionNode);
   for (const std::string& name : kAnalysisExports)
     expected.insert(name + "@@" + kAnalysisVersionNode);
+  for (const std::string& name : kThreadsExports)
+    expected.insert(name + "@@" + kThreadsVersionNode);
   EXPECT_EQ(DefinedDynamicSymbols(), expected);
 }
 

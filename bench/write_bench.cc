@@ -1,0 +1,150 @@
+// The C writer's compressors on 1, 2 and 4 generated days, each against the
+// zlib floor (the full writer's stream document built with libbson and
+// compressed with zlib at the library's settings):
+//   write_bench [--runs N]
+// Prints a markdown table of wall and CPU medians, MB/s of document
+// written, the output's size against the zlib writer's, and wall against
+// the floor.
+#include <bbkconv/bbk.h>
+#include <bbkconv/bbkconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/bench_directory.h"
+#include "bench/day_generator.h"
+#include "bench/dependency_floor.h"
+#include "bench/measurement.h"
+
+namespace {
+
+using namespace bbkconv_bench;
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "write_bench: %s\n", why.c_str());
+  std::exit(1);
+}
+
+bbk_time_t CTime(const SYSTEMTIME& t) {
+  bbk_time_t out{};
+  out.year = t.wYear;
+  out.month = t.wMonth;
+  out.day = t.wDay;
+  out.hour = t.wHour;
+  out.minute = t.wMinute;
+  out.second = t.wSecond;
+  return out;
+}
+
+// The status records as a host fills the C struct.
+std::vector<bbk_status_t> CStatus(const RecorderDays& days) {
+  std::vector<bbk_status_t> out;
+  for (const StatusRecord& s : days.status) {
+    bbk_status_t c{};
+    c.time = CTime(s.time);
+    c.position_valid = s.gpsValid;
+    c.latitude_deg = s.gps0;
+    c.longitude_deg = s.gps1;
+    c.speed_kmh = s.speed;
+    c.course_deg = s.direction;
+    c.voltage_valid = s.voltageValid;
+    c.voltage_v = s.voltage;
+    c.temperature_inside_valid = s.tempInValid;
+    c.temperature_inside_c = s.tempIn;
+    c.gsensor_valid = s.gsensorValid;
+    c.gsensor_x_g = s.gx;
+    c.gsensor_y_g = s.gy;
+    c.gsensor_z_g = s.gz;
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool WriteWith(const std::vector<bbk_status_t>& status, const std::string& path, int32_t compressor,
+               int32_t threads) {
+  bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+  options.compressor = compressor;
+  bbk_writer_t* writer = nullptr;
+  if (bbk_writer_open(path.c_str(), &options, &writer, nullptr) != BBK_OK) return false;
+  bool ok = bbk_writer_set_threads(writer, threads, nullptr) == BBK_OK;
+  for (size_t i = 0; ok && i < status.size(); ++i) {
+    ok = bbk_writer_add_status(writer, &status[i], nullptr) == BBK_OK;
+  }
+  ok = ok && bbk_writer_finish(writer, nullptr) == BBK_OK;
+  bbk_writer_close(writer);
+  return ok;
+}
+
+struct Variant {
+  const char* name;
+  int32_t compressor;
+  int32_t threads;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(5, std::atoi(argv[2]));
+  SetDebugOutputHandler([](const char*) {});
+  const std::string dir = BenchDirectory("", "write_bench");
+  if (dir.empty()) Fail("cannot create a scratch directory");
+  const Variant variants[] = {
+      {"zlib", BBK_COMPRESSOR_ZLIB, 0},
+      {"fast", BBK_COMPRESSOR_FAST, 0},
+      {"parallel, 1 thread", BBK_COMPRESSOR_PARALLEL, 1},
+      {"parallel, 2 threads", BBK_COMPRESSOR_PARALLEL, 2},
+      {"parallel, 4 threads", BBK_COMPRESSOR_PARALLEL, 4},
+  };
+  std::printf("Medians of %d runs of the C writer (status records), against the zlib floor.\n\n",
+              runs);
+  std::printf("| days | compressor | wall ms | CPU ms | MB/s | size vs zlib | wall vs floor |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const int day_count : {1, 2, 4}) {
+    const RecorderDays days = GenerateDays(day_count);
+    const std::vector<bbk_status_t> status = CStatus(days);
+    std::vector<Case> cases;
+    cases.push_back({"floor", [] {},
+                     [&days] {
+                       FloorDocument doc;
+                       BuildFloorDocument(days, StreamShape::kFullWriter, &doc);
+                       return !GzipAtLibrarySettings(doc.data(), doc.size()).empty();
+                     }});
+    for (const Variant& v : variants) {
+      const std::string path = dir + "/" + std::to_string(day_count) + "-" + v.name + ".bbk";
+      cases.push_back(
+          {v.name, [] {},
+           [&status, path, v] { return WriteWith(status, path, v.compressor, v.threads); }});
+    }
+    const std::vector<Figures> figures = Measure(runs, cases);
+    const double zlib_size = static_cast<double>(
+        std::filesystem::file_size(dir + "/" + std::to_string(day_count) + "-zlib.bbk"));
+    // The document's size: what the zlib writer's stream decodes to.
+    bbk_file_t* file = nullptr;
+    bbk_stream_info_t info{};
+    if (bbk_file_open((dir + "/" + std::to_string(day_count) + "-zlib.bbk").c_str(), &file,
+                      nullptr) != BBK_OK ||
+        bbk_file_stream_info(file, 0, &info, nullptr) != BBK_OK) {
+      Fail("cannot read the zlib writer's file");
+    }
+    bbk_file_close(file);
+    const double mb = static_cast<double>(info.decoded_size) / 1e6;
+    std::printf("| %d | floor (libbson + zlib) | %.0f | %.0f | %.0f | | 1.00x |\n", day_count,
+                figures[0].wall_ms, figures[0].cpu_ms, mb / (figures[0].wall_ms / 1000));
+    for (size_t i = 0; i < sizeof(variants) / sizeof(variants[0]); ++i) {
+      const Figures& f = figures[i + 1];
+      const std::string path =
+          dir + "/" + std::to_string(day_count) + "-" + variants[i].name + ".bbk";
+      std::printf("| %d | %s | %.0f | %.0f | %.0f | %.3f | %.2fx |\n", day_count, variants[i].name,
+                  f.wall_ms, f.cpu_ms, mb / (f.wall_ms / 1000),
+                  static_cast<double>(std::filesystem::file_size(path)) / zlib_size,
+                  f.wall_ms / figures[0].wall_ms);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}
