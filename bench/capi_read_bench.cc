@@ -106,7 +106,8 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
   const std::vector<ObdRecord> no_obd;
   std::vector<ShapeFile> files;
 
-  ShapeFile day{"day", dir + "/day_" + n + ".bbk",
+  ShapeFile day{"day",
+                dir + "/day_" + n + ".bbk",
                 {{BBK_RECORDS_STATUS, nullptr},
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_OBD, nullptr},
@@ -119,7 +120,8 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
 
   // Without alarm records the writer derives an "alarms" entry for every
   // status document.
-  ShapeFile alarms{"alarm in every document", dir + "/alarms_" + n + ".bbk",
+  ShapeFile alarms{"alarm in every document",
+                   dir + "/alarms_" + n + ".bbk",
                    {{BBK_RECORDS_STATUS, nullptr}, {BBK_RECORDS_ALARM, nullptr}}};
   if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, alarms.path.c_str(), &no_people,
                                       &no_events, nullptr, &no_obd, nullptr, nullptr)) {
@@ -132,7 +134,8 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
   for (size_t i = 0; i < days.status.size(); ++i) {
     transit.push_back(ToTransit(days.status[i], static_cast<int>(i)));
   }
-  ShapeFile bus{"vehicle bus and OBD", dir + "/bus_" + n + ".bbk",
+  ShapeFile bus{"vehicle bus and OBD",
+                dir + "/bus_" + n + ".bbk",
                 {{BBK_RECORDS_STATUS, nullptr},
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_TRANSIT_BUS, nullptr},
@@ -152,7 +155,8 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
   }
   HeaderInfo camera_info = info;
   std::snprintf(camera_info.bwcId, sizeof(camera_info.bwcId), "%s", kCameraId);
-  ShapeFile camera{"camera", dir + "/camera_" + n + ".bbk",
+  ShapeFile camera{"camera",
+                   dir + "/camera_" + n + ".bbk",
                    {{BBK_RECORDS_CAMERA_STATUS, kCameraId},
                     {BBK_RECORDS_CAMERA_EVENT, kCameraId},
                     {BBK_RECORDS_CAMERA_ALARM, kCameraId}}};
@@ -228,12 +232,14 @@ long ReadFamily(const bbk_file_t* file, const FamilyRead& read, double* checksum
   return code == BBK_DONE ? count : -1;
 }
 
-// Every family of the file through its cursor; the records, or -1.
-long ReadThroughCursors(const ShapeFile& shape, double* checksum) {
+// The first `families` families of the file (its samples come first), each
+// through a cursor of its own; the records, or -1.
+long ReadThroughCursors(const ShapeFile& shape, size_t families, double* checksum) {
   bbk_file_t* file = nullptr;
   if (bbk_file_open(shape.path.c_str(), &file, nullptr) != BBK_OK) return -1;
   long total = 0;
-  for (const FamilyRead& read : shape.families) {
+  for (size_t i = 0; i < families; ++i) {
+    const FamilyRead& read = shape.families[i];
     const long count = ReadFamily(file, read, checksum);
     if (count < 0) {
       total = -1;
@@ -253,16 +259,15 @@ struct PythonFigures {
 // Runs bench/python_alternative.py on the stream: its medians over runs.
 PythonFigures RunPython(const ShapeFile& shape, const StreamLocation& where, int runs) {
   PythonFigures figures;
-  const std::string command = "/usr/bin/python3 bench/python_alternative.py '" + shape.path +
-                              "' " + std::to_string(where.offset) + " " +
-                              std::to_string(where.stored) + " " + std::to_string(runs);
+  const std::string command = "/usr/bin/python3 bench/python_alternative.py '" + shape.path + "' " +
+                              std::to_string(where.offset) + " " + std::to_string(where.stored) +
+                              " " + std::to_string(runs);
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return figures;
   char line[256] = {};
   const bool read = std::fgets(line, sizeof(line), pipe) != nullptr;
   const int status = pclose(pipe);
-  if (read && status == 0 &&
-      std::sscanf(line, "%lf %lf", &figures.wall_ms, &figures.cpu_ms) == 2) {
+  if (read && status == 0 && std::sscanf(line, "%lf %lf", &figures.wall_ms, &figures.cpu_ms) == 2) {
     figures.ran = true;
   }
   return figures;
@@ -270,6 +275,7 @@ PythonFigures RunPython(const ShapeFile& shape, const StreamLocation& where, int
 
 struct Row {
   std::string name;
+  std::string read;  // which families
   long records = 0;
   size_t stored = 0;  // compressed bytes of the main stream
   Figures figures;
@@ -282,18 +288,18 @@ double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 void PrintRows(const std::vector<Row>& rows, bool python) {
   std::printf(
-      "| C read, day shape | records | wall ms | CPU ms | floor wall ms | floor CPU ms | "
+      "| day shape | C read | records | wall ms | CPU ms | floor wall ms | floor CPU ms | "
       "wall / floor | CPU / floor | records/s | MB/s per core | peak MiB |%s\n",
       python ? " Python wall ms | Python / C wall |" : "");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n",
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n",
               python ? "---:|---:|" : "");
   for (const Row& row : rows) {
     const Figures& f = row.figures;
-    std::printf("| %s | %ld | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.0f | %.1f | %.1f |",
-                row.name.c_str(), row.records, f.wall_ms, f.cpu_ms, row.floor.wall_ms,
-                row.floor.cpu_ms, f.wall_ms / row.floor.wall_ms, f.cpu_ms / row.floor.cpu_ms,
-                PerSecond(row.records, f.wall_ms), MiB(PerSecond(row.stored, f.cpu_ms)),
-                f.peak_mib);
+    std::printf("| %s | %s | %ld | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.0f | %.1f | %.1f |",
+                row.name.c_str(), row.read.c_str(), row.records, f.wall_ms, f.cpu_ms,
+                row.floor.wall_ms, row.floor.cpu_ms, f.wall_ms / row.floor.wall_ms,
+                f.cpu_ms / row.floor.cpu_ms, PerSecond(row.records, f.wall_ms),
+                MiB(PerSecond(row.stored, f.cpu_ms)), f.peak_mib);
     if (python) {
       if (row.python.ran) {
         std::printf(" %.1f | %.1f |", row.python.wall_ms, row.python.wall_ms / f.wall_ms);
@@ -342,21 +348,31 @@ int main(int argc, char** argv) {
     for (const ShapeFile& shape : WriteShapes(dir, day_count)) {
       StreamLocation where;
       if (!LocateMainStream(shape.path, &where)) Fail("cannot read the header of " + shape.path);
-      Row row;
-      row.name = shape.shape + ", " + std::to_string(day_count) +
-                 (day_count == 1 ? " day" : " days");
-      row.stored = where.stored;
+      Row samples;
+      samples.name =
+          shape.shape + ", " + std::to_string(day_count) + (day_count == 1 ? " day" : " days");
+      samples.read = "samples";
+      samples.stored = where.stored;
+      Row every = samples;
+      every.read = "every family (" + std::to_string(shape.families.size()) + " cursors)";
       double checksum = 0;
       WalkTotals totals;
       const std::vector<Figures> figures = Measure(
           options.runs,
-          {{"C read", [] {},
-            [&] { return (row.records = ReadThroughCursors(shape, &checksum)) > 0; }},
+          {{"samples", [] {},
+            [&] { return (samples.records = ReadThroughCursors(shape, 1, &checksum)) > 0; }},
+           {"every family", [] {},
+            [&] {
+              return (every.records = ReadThroughCursors(shape, shape.families.size(), &checksum)) >
+                     0;
+            }},
            {"floor", [] {}, [&] { return ReadFloor(shape.path, where, &totals); }}});
-      row.figures = figures[0];
-      row.floor = figures[1];
-      if (python) row.python = RunPython(shape, where, options.runs);
-      rows.push_back(row);
+      samples.figures = figures[0];
+      every.figures = figures[1];
+      samples.floor = every.floor = figures[2];
+      if (python) samples.python = every.python = RunPython(shape, where, options.runs);
+      rows.push_back(samples);
+      rows.push_back(every);
     }
   }
   std::printf("Medians of %d runs; records are those of every family the file holds.\n\n",
