@@ -32,8 +32,8 @@ bool LibdeflateExtractExact(const uint8_t* input, uint32_t length, uint8_t* outp
   if (decompressor == nullptr) return false;
   // No out-count: libdeflate then fails unless the output is exactly full.
   size_t taken = 0;
-  return libdeflate_gzip_decompress_ex(decompressor.get(), input, length, output, capacity,
-                                       &taken, nullptr) == LIBDEFLATE_SUCCESS;
+  return libdeflate_gzip_decompress_ex(decompressor.get(), input, length, output, capacity, &taken,
+                                       nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 bool GzipExtractPreferLibdeflate(const uint8_t* input, uint32_t length, uint8_t* output,
