@@ -55,7 +55,7 @@ CStatus ReadStream(const BlackBoxFile& file, int32_t index, uint8_t** out_bytes,
   // stream is never copied.
   MallocedBytes decoded;
   int32_t length = 0;
-  if (!file.ExtractStreamMalloced(index, &decoded, &length)) {
+  if (!file.ExtractStreamMallocedFast(index, &decoded, &length)) {
     const StreamEntry& entry = file.directory().entry(index);
     return CStatus::Error(
         BBK_ECORRUPT,

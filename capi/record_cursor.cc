@@ -113,7 +113,8 @@ CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
         "storage type " + std::to_string(file.ziptype) + " holds no BSON documents", stream_index_,
         offset);
   }
-  if (!Extract(file, stream_index_, &stream_)) {
+  if (stream_index_ < 0 ||
+      !file.ExtractStreamFast(stream_index_, &stream_.bytes, &stream_.length)) {
     return CStatus::Error(BBK_ECORRUPT,
                           "stream " + std::to_string(stream_index_) + " at offset " +
                               std::to_string(offset) + " cannot be decoded",

@@ -127,6 +127,11 @@ class BlackBoxFile {
   // the buffer ExtractStream fills, so that a NUL always follows the *length
   // bytes; for handing the decoded bytes to a host without a copy.
   bool ExtractStreamMalloced(int32_t index, MallocedBytes* out, int32_t* length) const;
+  // As the two above, inflating with GzipExtractPreferLibdeflate: the same
+  // results, bytes and log lines, faster. The C interface's reads use them;
+  // the legacy exports keep zlib alone.
+  bool ExtractStreamFast(int32_t index, std::unique_ptr<uint8_t[]>* out, int32_t* length) const;
+  bool ExtractStreamMallocedFast(int32_t index, MallocedBytes* out, int32_t* length) const;
   // 2 for a version 1.0.2 file, else 0: the status decoders' form selector.
   int32_t FormatSelector() const;
   // As LoadFile, without closing what the object holds first (the input is
@@ -165,9 +170,10 @@ class BlackBoxFile {
   void KeepOwnHeaderTexts() { TakeDeviceFields(header_); }
 
  private:
-  // The body of both ExtractStream forms; Bytes is the owner they fill.
+  // The body of every ExtractStream form; Bytes is the owner they fill,
+  // prefer_libdeflate picks the inflater.
   template <typename Bytes>
-  bool ExtractInto(int32_t index, Bytes* out, int32_t* length) const;
+  bool ExtractInto(int32_t index, bool prefer_libdeflate, Bytes* out, int32_t* length) const;
   // Adds the header keys shared by every version: texts, "st"/"et", "io".
   void AddCommonHeaderKeys(Json::Value* header) const;
   // True when the directory names only bytes of the buffer, from each

@@ -11,6 +11,7 @@
 #include "container/black_box_file.h"
 #include "container/gzip_codec.h"
 #include "container/header_reader.h"
+#include "container/libdeflate_inflate.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -225,7 +226,8 @@ int32_t BlackBoxFile::FindStream(StreamKind stream_kind, const std::string& bwc_
 }
 
 template <typename Bytes>
-bool BlackBoxFile::ExtractInto(int32_t index, Bytes* out, int32_t* length) const {
+bool BlackBoxFile::ExtractInto(int32_t index, bool prefer_libdeflate, Bytes* out,
+                               int32_t* length) const {
   if (!directory_.Holds(index) || buffer_.empty()) return false;
   const StreamEntry& entry = directory_.entry(index);
   if (entry.offset == 0 || entry.stored_size == 0 || !IsKnownStorage(ziptype)) return false;
@@ -263,7 +265,8 @@ bool BlackBoxFile::ExtractInto(int32_t index, Bytes* out, int32_t* length) const
     return false;
   }
   uint32_t capacity = static_cast<uint32_t>(decoded_size);
-  if (!GzipExtract(member, static_cast<uint32_t>(member_length), bytes.get(), &capacity)) {
+  const auto inflate = prefer_libdeflate ? &GzipExtractPreferLibdeflate : &GzipExtract;
+  if (!inflate(member, static_cast<uint32_t>(member_length), bytes.get(), &capacity, nullptr)) {
     LogLine(kGzipExtractFailed);
     return false;
   }
@@ -278,11 +281,21 @@ bool BlackBoxFile::ExtractInto(int32_t index, Bytes* out, int32_t* length) const
 
 bool BlackBoxFile::ExtractStream(int32_t index, std::unique_ptr<uint8_t[]>* out,
                                  int32_t* length) const {
-  return ExtractInto(index, out, length);
+  return ExtractInto(index, false, out, length);
 }
 
 bool BlackBoxFile::ExtractStreamMalloced(int32_t index, MallocedBytes* out, int32_t* length) const {
-  return ExtractInto(index, out, length);
+  return ExtractInto(index, false, out, length);
+}
+
+bool BlackBoxFile::ExtractStreamFast(int32_t index, std::unique_ptr<uint8_t[]>* out,
+                                     int32_t* length) const {
+  return ExtractInto(index, true, out, length);
+}
+
+bool BlackBoxFile::ExtractStreamMallocedFast(int32_t index, MallocedBytes* out,
+                                             int32_t* length) const {
+  return ExtractInto(index, true, out, length);
 }
 
 void FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
