@@ -43,10 +43,9 @@ class ToolStreamingTest : public ::testing::Test {
 };
 
 TEST_F(ToolStreamingTest, CursorReadsPrintWhatTheReadExportsPrint) {
-  const std::vector<std::string> files = {WriteBusDay(), WriteFullFile(Path("full.bbk")),
-                                          WritePeopleFile(Path("people.bbk")),
-                                          WritePlainFile(Path("plain.bbk")),
-                                          WriteCameraFile(Path("camera.bbk"))};
+  const std::vector<std::string> files = {
+      WriteBusDay(), WriteFullFile(Path("full.bbk")), WritePeopleFile(Path("people.bbk")),
+      WritePlainFile(Path("plain.bbk")), WriteCameraFile(Path("camera.bbk"))};
   const std::vector<std::vector<std::string>> commands = {
       {"info"},
       {"info", "--json"},
