@@ -382,13 +382,7 @@ Options ParseOptions(int argc, char** argv) {
     if (arg == "--runs" && i + 1 < argc) {
       options.runs = std::max(kMinimumRuns, std::atoi(argv[++i]));
     } else if (arg == "--days" && i + 1 < argc) {
-      options.days.clear();
-      for (const char* p = argv[++i]; *p != '\0';) {
-        const int days = static_cast<int>(std::strtol(p, nullptr, 10));
-        options.days.push_back(std::max(1, std::min(4, days)));
-        const char* comma = std::strchr(p, ',');
-        p = comma != nullptr ? comma + 1 : p + std::strlen(p);
-      }
+      options.days = ParseDayCounts(argv[++i]);
     } else if (arg == "--keep" && i + 1 < argc) {
       options.keep = argv[++i];
     } else {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -89,6 +90,17 @@ double MeanPauseMs(int samples) {
   const double start = NowMs(CLOCK_MONOTONIC);
   for (int i = 0; i < samples; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return (NowMs(CLOCK_MONOTONIC) - start) / samples;
+}
+
+std::vector<int> ParseDayCounts(const char* text) {
+  std::vector<int> days;
+  for (const char* p = text; *p != '\0';) {
+    const int count = static_cast<int>(std::strtol(p, nullptr, 10));
+    days.push_back(std::max(1, std::min(4, count)));
+    const char* comma = std::strchr(p, ',');
+    p = comma != nullptr ? comma + 1 : p + std::strlen(p);
+  }
+  return days;
 }
 
 }  // namespace bbkconv_bench

@@ -27,6 +27,9 @@ std::vector<Figures> Measure(int runs, const std::vector<Case>& cases);
 // The mean wall time of one 1 ms sleep of this thread, in milliseconds.
 double MeanPauseMs(int samples);
 
+// The day counts of a "--days" argument such as "1,2,4", each held to 1..4.
+std::vector<int> ParseDayCounts(const char* text);
+
 }  // namespace bbkconv_bench
 
 #endif  // BBKCONV_BENCH_MEASUREMENT_H_
