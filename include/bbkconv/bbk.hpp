@@ -452,6 +452,13 @@ class Writer {
     detail::Check(bbk_writer_set_header(writer_, &header, &error), error);
   }
 
+  // bbk_writer_set_threads: the threads of BBK_COMPRESSOR_PARALLEL (0: the
+  // machine's cores, at most 8). Since 1.2.
+  void set_threads(int32_t threads) {
+    bbk_error_t error;
+    detail::Check(bbk_writer_set_threads(writer_, threads, &error), error);
+  }
+
   // bbk_writer_add_*: one record of its family, copied.
   void add(const bbk_status_t& record) { Add(bbk_writer_add_status, record); }
   void add(const bbk_alarm_t& record) { Add(bbk_writer_add_alarm, record); }

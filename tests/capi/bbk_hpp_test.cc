@@ -194,6 +194,26 @@ TEST_F(BbkHppTest, WriterRemakesTheFileItsCursorsRead) {
   moved.finish();
   EXPECT_EQ(bbkconv_test::ReadFileBytes(path), bbkconv_test::ReadFileBytes(Full()));
 
+  // The same records through the parallel compressor on two threads.
+  bbk_write_options_t parallel = BBK_WRITE_OPTIONS_INIT;
+  parallel.compressor = BBK_COMPRESSOR_PARALLEL;
+  const std::string parallel_path = dir_->File("parallel.bbk");
+  bbk::Writer threaded(parallel_path, &parallel);
+  threaded.set_threads(2);
+  AddAll(&threaded, full.status());
+  threaded.finish();
+  size_t records = 0;
+  for (const bbk_status_t& s : bbk::File::open(parallel_path).status()) {
+    (void)s;
+    ++records;
+  }
+  size_t expected = 0;
+  for (const bbk_status_t& s : full.status()) {
+    (void)s;
+    ++expected;
+  }
+  EXPECT_EQ(records, expected);
+
   struct Case {
     const char* name;
     void (*call)(const std::string& dir);
@@ -215,6 +235,9 @@ TEST_F(BbkHppTest, WriterRemakesTheFileItsCursorsRead) {
          header.terminal_id = "TERMINAL-ID-OF-24-BYTES!";
          bbk::Writer(dir + "/x.bbk").set_header(header);
        },
+       BBK_EINVAL},
+      {"too many threads",
+       [](const std::string& dir) { bbk::Writer(dir + "/x.bbk").set_threads(BBK_MAX_THREADS + 1); },
        BBK_EINVAL},
       {"add after finish",
        [](const std::string& dir) {
