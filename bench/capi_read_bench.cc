@@ -1,6 +1,7 @@
 // The benchmark of reading through the C interface: files of four shapes of
 // a recorder's day, at 1, 2 and 4 days, read by bbk_file_open and a cursor of
-// every family the file holds, every record handed out, against the floor
+// every family the file holds, and again by one cursor for each stream
+// (bbk_cursor_open_families), every record handed out, against the floor
 // of inflating the file's main stream and walking it once with bson_iter,
 // and against the same read in Python (bench/python_alternative.py, when
 // python3-bson is installed). Prints the figures as Markdown tables.
@@ -253,6 +254,79 @@ long ReadThroughCursors(const ShapeFile& shape, size_t families, double* checksu
   return total;
 }
 
+// One field of a record, so that handing it out is not optimised away.
+double FieldOf(const bbk_record_t& r) {
+  switch (r.family) {
+    case BBK_RECORDS_STATUS: return r.as.status.speed_kmh;
+    case BBK_RECORDS_ALARM:
+    case BBK_RECORDS_CAMERA_ALARM: return r.as.alarm.type;
+    case BBK_RECORDS_TRANSIT_BUS: return r.as.transit_bus.engine_speed;
+    case BBK_RECORDS_OBD: return r.as.obd.time.second;
+    case BBK_RECORDS_PERSONNEL: return r.as.personnel.time.second;
+    case BBK_RECORDS_CAMERA_STATUS: return r.as.camera_status.speed_kmh;
+    default: return r.as.camera_event.time.second;
+  }
+}
+
+// Hands out every record of families (one stream's) through one cursor; the
+// count, or -1 on failure.
+long ReadFamilySet(const bbk_file_t* file, unsigned families, const char* camera_id,
+                   double* checksum) {
+  bbk_cursor_t* cursor = nullptr;
+  if (bbk_cursor_open_families(file, families, camera_id, nullptr, &cursor, nullptr) != BBK_OK) {
+    return -1;
+  }
+  long count = 0;
+  bbk_record_t record;
+  int code;
+  while ((code = bbk_cursor_next_record(cursor, &record, nullptr)) == BBK_OK) {
+    *checksum += FieldOf(record);
+    ++count;
+  }
+  bbk_cursor_close(cursor);
+  return code == BBK_DONE ? count : -1;
+}
+
+// Every family of the file, one cursor for each stream that holds them; the
+// records, or -1.
+long ReadInOnePass(const ShapeFile& shape, double* checksum) {
+  unsigned status_stream = 0;
+  bool personnel = false;
+  const char* camera_id = nullptr;
+  unsigned camera = 0;
+  for (const FamilyRead& read : shape.families) {
+    if (read.family == BBK_RECORDS_PERSONNEL) {
+      personnel = true;
+    } else if (read.camera_id != nullptr) {
+      camera_id = read.camera_id;
+      camera |= BBK_FAMILY_BIT(read.family);
+    } else {
+      status_stream |= BBK_FAMILY_BIT(read.family);
+    }
+  }
+  bbk_file_t* file = nullptr;
+  if (bbk_file_open(shape.path.c_str(), &file, nullptr) != BBK_OK) return -1;
+  long total = 0;
+  const auto add = [&total](long count) { total = total < 0 || count < 0 ? -1 : total + count; };
+  if (status_stream != 0) add(ReadFamilySet(file, status_stream, nullptr, checksum));
+  if (camera != 0) add(ReadFamilySet(file, camera, camera_id, checksum));
+  if (personnel) add(ReadFamilySet(file, BBK_FAMILY_BIT(BBK_RECORDS_PERSONNEL), nullptr, checksum));
+  bbk_file_close(file);
+  return total;
+}
+
+// The cursors ReadInOnePass opens.
+size_t StreamsOf(const ShapeFile& shape) {
+  bool status_stream = false, personnel = false, camera = false;
+  for (const FamilyRead& read : shape.families) {
+    personnel = personnel || read.family == BBK_RECORDS_PERSONNEL;
+    camera = camera || read.camera_id != nullptr;
+    status_stream =
+        status_stream || (read.family != BBK_RECORDS_PERSONNEL && read.camera_id == nullptr);
+  }
+  return size_t{status_stream} + size_t{personnel} + size_t{camera};
+}
+
 struct PythonFigures {
   bool ran = false;
   double wall_ms = 0, cpu_ms = 0;
@@ -352,6 +426,10 @@ int main(int argc, char** argv) {
       samples.stored = where.stored;
       Row every = samples;
       every.read = "every family (" + std::to_string(shape.families.size()) + " cursors)";
+      Row one_pass = samples;
+      const size_t streams = StreamsOf(shape);
+      one_pass.read = "every family, one pass (" + std::to_string(streams) +
+                      (streams == 1 ? " cursor)" : " cursors)");
       double checksum = 0;
       WalkTotals totals;
       const std::vector<Figures> figures = Measure(
@@ -363,13 +441,20 @@ int main(int argc, char** argv) {
               return (every.records = ReadThroughCursors(shape, shape.families.size(), &checksum)) >
                      0;
             }},
+           {"every family, one pass", [] {},
+            [&] { return (one_pass.records = ReadInOnePass(shape, &checksum)) > 0; }},
            {"floor", [] {}, [&] { return ReadFloor(shape.path, where, &totals); }}});
       samples.figures = figures[0];
       every.figures = figures[1];
-      samples.floor = every.floor = figures[2];
-      if (python) samples.python = every.python = RunPython(shape, where, options.runs);
+      one_pass.figures = figures[2];
+      samples.floor = every.floor = one_pass.floor = figures[3];
+      if (python) {
+        samples.python = every.python = one_pass.python = RunPython(shape, where, options.runs);
+      }
+      if (one_pass.records != every.records) Fail("the one-pass read lost records");
       rows.push_back(samples);
       rows.push_back(every);
+      rows.push_back(one_pass);
     }
   }
   std::printf("Medians of %d runs; records are those of every family the file holds.\n\n",

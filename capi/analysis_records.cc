@@ -15,15 +15,15 @@ template <typename Legacy, typename CRecord>
 CStatus ReadFamily(const BlackBoxFile& file, int family, std::vector<Legacy> RecordBatch::*records,
                    void (*map)(const Legacy&, CRecord*), std::vector<CRecord>* out) {
   RecordCursor cursor;
-  CStatus status = cursor.Open(file, family, nullptr, nullptr);
+  CStatus status = cursor.Open(file, BBK_FAMILY_BIT(family), nullptr, nullptr);
   if (status.code != BBK_OK) return status;
   while (true) {
-    size_t index = 0;
-    status = cursor.Next(&index);
+    RecordCursor::Place place;
+    status = cursor.Next(&place);
     if (status.code == BBK_DONE) return CStatus::Ok();
     if (status.code != BBK_OK) return status;
     CRecord record;
-    map((cursor.batch().*records)[index], &record);
+    map((cursor.batch().*records)[place.index], &record);
     out->push_back(record);
   }
 }
