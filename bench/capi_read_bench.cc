@@ -32,7 +32,7 @@ constexpr char kCameraId[] = "CAM0001";
 
 struct Options {
   int runs = kMinimumRuns;
-  std::vector<int> days = {1, 2, 4};
+  std::vector<int> days = {1, 2, 4, 8};
   std::string keep;
 };
 
@@ -54,7 +54,18 @@ struct ShapeFile {
   std::string shape;
   std::string path;
   std::vector<FamilyRead> families;
+  bool refused = false;  // the writer would not store a stream this large
 };
+
+// The writers refuse a stream document larger than the largest that readers
+// accept; such a size is a row of its own, not a failure of the bench.
+ShapeFile Written(ShapeFile shape, bool written) {
+  if (!written) {
+    std::fprintf(stderr, "capi_read_bench: %s refused by the writer\n", shape.path.c_str());
+    shape.refused = true;
+  }
+  return shape;
+}
 
 // Copies the fields a camera's compact sample shares with a status sample.
 CompactStatusRecord ToCompact(const StatusRecord& s) {
@@ -113,22 +124,18 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_OBD, nullptr},
                  {BBK_RECORDS_PERSONNEL, nullptr}}};
-  if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, day.path.c_str(), &days.people,
-                                      &no_events, &days.alarms, &days.obd, nullptr, nullptr)) {
-    Fail("cannot write " + day.path);
-  }
-  files.push_back(day);
+  files.push_back(Written(day, ConvertBBKStructToBsonFile_BWC(
+                                   &info, kDate, &days.status, day.path.c_str(), &days.people,
+                                   &no_events, &days.alarms, &days.obd, nullptr, nullptr)));
 
   // Without alarm records the writer derives an "alarms" entry for every
   // status document.
   ShapeFile alarms{"alarm in every document",
                    dir + "/alarms_" + n + ".bbk",
                    {{BBK_RECORDS_STATUS, nullptr}, {BBK_RECORDS_ALARM, nullptr}}};
-  if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, alarms.path.c_str(), &no_people,
-                                      &no_events, nullptr, &no_obd, nullptr, nullptr)) {
-    Fail("cannot write " + alarms.path);
-  }
-  files.push_back(alarms);
+  files.push_back(Written(alarms, ConvertBBKStructToBsonFile_BWC(
+                                      &info, kDate, &days.status, alarms.path.c_str(), &no_people,
+                                      &no_events, nullptr, &no_obd, nullptr, nullptr)));
 
   // The vehicle bus is sampled as often as the engine diagnostics.
   std::vector<TransitBusRecord> transit;
@@ -141,13 +148,10 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_TRANSIT_BUS, nullptr},
                  {BBK_RECORDS_OBD, nullptr}}};
-  // At 4 days this stream outgrows what the writer stores; the row is left out.
-  if (ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, bus.path.c_str(), &no_people,
-                                     &no_events, &days.alarms, &days.obd, &transit, nullptr)) {
-    files.push_back(bus);
-  } else {
-    std::fprintf(stderr, "capi_read_bench: %s not written, its row left out\n", bus.path.c_str());
-  }
+  // At 4 days this stream outgrows what the writer stores.
+  files.push_back(Written(
+      bus, ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, bus.path.c_str(), &no_people,
+                                          &no_events, &days.alarms, &days.obd, &transit, nullptr)));
 
   std::vector<CompactStatusRecord> samples;
   std::vector<BwcEventRecord> events;
@@ -163,11 +167,9 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                    {{BBK_RECORDS_CAMERA_STATUS, kCameraId},
                     {BBK_RECORDS_CAMERA_EVENT, kCameraId},
                     {BBK_RECORDS_CAMERA_ALARM, kCameraId}}};
-  if (!ConvertBWCStructToBsonFile(&camera_info, kDate, &samples, camera.path.c_str(), &events,
-                                  &days.alarms)) {
-    Fail("cannot write " + camera.path);
-  }
-  files.push_back(camera);
+  files.push_back(
+      Written(camera, ConvertBWCStructToBsonFile(&camera_info, kDate, &samples, camera.path.c_str(),
+                                                 &events, &days.alarms)));
   return files;
 }
 
@@ -350,6 +352,7 @@ PythonFigures RunPython(const ShapeFile& shape, const StreamLocation& where, int
 }
 
 struct Row {
+  bool refused = false;
   std::string name;
   std::string read;  // which families
   long records = 0;
@@ -370,6 +373,13 @@ void PrintRows(const std::vector<Row>& rows, bool python) {
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n",
               python ? "---:|---:|" : "");
   for (const Row& row : rows) {
+    if (row.refused) {
+      std::printf(
+          "| %s | refused: larger than the largest stream readers accept | | | | | | | | "
+          "| | |%s\n",
+          row.name.c_str(), python ? " | |" : "");
+      continue;
+    }
     const Figures& f = row.figures;
     std::printf("| %s | %s | %ld | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.0f | %.1f | %.1f |",
                 row.name.c_str(), row.read.c_str(), row.records, f.wall_ms, f.cpu_ms,
@@ -417,11 +427,19 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   for (int day_count : options.days) {
     for (const ShapeFile& shape : WriteShapes(dir, day_count)) {
+      const std::string name =
+          shape.shape + ", " + std::to_string(day_count) + (day_count == 1 ? " day" : " days");
+      if (shape.refused) {
+        Row refused;
+        refused.refused = true;
+        refused.name = name;
+        rows.push_back(refused);
+        continue;
+      }
       StreamLocation where;
       if (!LocateMainStream(shape.path, &where)) Fail("cannot read the header of " + shape.path);
       Row samples;
-      samples.name =
-          shape.shape + ", " + std::to_string(day_count) + (day_count == 1 ? " day" : " days");
+      samples.name = name;
       samples.read = "samples";
       samples.stored = where.stored;
       Row every = samples;
