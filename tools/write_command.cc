@@ -188,9 +188,6 @@ int RunWrite(const WriteOptions& o) {
     ReportProblems(problems);
     return kExitFailure;
   }
-  // The legacy writer takes the records whole: they are held at their size,
-  // not at the vector's growth, while it encodes and compresses them.
-  records.shrink_to_fit();
   const bool arrays = UseAlarmArrays(o.alarm_form, records);
   if (!arrays) {
     for (StatusRecord& r : records) MarkNamedInputsValid(&r);
