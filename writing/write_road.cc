@@ -21,10 +21,11 @@ WriteFailure FailureOf(CompressFailure failure) {
   }
 }
 
-bool CompressMainStream(const MainStreamContent& content, const Compression& choice,
+bool CompressMainStream(const WriteRequest& request, const Compression& choice,
                         CompressedStream* out, CompressFailure* failure) {
   ItemArrayDocument document("bson");
-  BuildMainStream(content, &document);
+  BuildMainStream(request.main, &document);
+  if (request.main_built) request.main_built();
   return CompressStreamDocumentWith(document.Finish(), choice, out, failure);
 }
 
@@ -55,7 +56,7 @@ bool CompressStreams(const WriteRequest& request, CompressedStream* main, Compre
                      WriteOutcome* outcome) {
   CompressFailure why = CompressFailure::kNone;
   const Compression& choice = request.compression;
-  if (!CompressMainStream(request.main, choice, main, &why) ||
+  if (!CompressMainStream(request, choice, main, &why) ||
       (request.sv.count > 0 && !CompressSvStream(request.sv, choice, sv, &why))) {
     outcome->failure = FailureOf(why);
     return false;
