@@ -1,7 +1,7 @@
 // The library's dynamic symbol table holds exactly the exports, under their
 // plain names, each in the version node of the ABI that added it: BBKCONV_1.0
 // for the first, BBKCONV_1.1 for the analyses, BBKCONV_1.2 for the writer's
-// thread count.
+// thread count and the analysis builder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,7 +116,9 @@ const std::set<std::string> kAnalysisExports = {
 constexpr char kVersionNode[] = "BBKCONV_1.0";
 constexpr char kAnalysisVersionNode[] = "BBKCONV_1.1";
 constexpr char kThreadsVersionNode[] = "BBKCONV_1.2";
-const std::set<std::string> kThreadsExports = {"bbk_writer_set_threads"};
+const std::set<std::string> kThreadsExports = {
+    "bbk_writer_set_threads", "bbk_analysis_builder_open", "bbk_analysis_builder_add",
+    "bbk_analysis_builder_finish", "bbk_analysis_builder_free"};
 
 // The defined dynamic symbols as nm lists them: "name@@node" for a versioned
 // symbol, and the node itself as an absolute symbol.
