@@ -1,6 +1,5 @@
 #include "analytics/alarm_names.h"
 
-
 namespace bbkconv {
 namespace {
 

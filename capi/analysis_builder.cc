@@ -20,8 +20,7 @@ CStatus Finished() { return CStatus::Error(BBK_EINVAL, "the builder is already f
 }  // namespace bbkconv
 
 extern "C" BBK_API int bbk_analysis_builder_open(const bbk_analysis_options_t* options,
-                                                 bbk_analysis_builder_t** out,
-                                                 bbk_error_t* error) {
+                                                 bbk_analysis_builder_t** out, bbk_error_t* error) {
   if (out == nullptr) return bbkconv::ReportNull("out", error);
   return bbkconv::RunAtBoundary(error, [&] {
     auto builder = std::make_unique<bbk_analysis_builder_t>();

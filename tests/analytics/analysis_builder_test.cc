@@ -48,9 +48,14 @@ Day MakeDay() {
   plan.start = TimeOfKey(1773122400);  // 2026-03-10 06:00:00
   plan.step_s = 5;
   plan.odometer_start = 48000;
-  plan.segments = {Stand(10 * kMinute, false), Drive(20 * kMinute, 50, 90), Jump(),
-                   Stand(10 * kMinute, true),  Drive(15 * kMinute, 60, 0), NoFix(),
-                   Gap(7200),                  Stand(20 * kMinute, false)};
+  plan.segments = {Stand(10 * kMinute, false),
+                   Drive(20 * kMinute, 50, 90),
+                   Jump(),
+                   Stand(10 * kMinute, true),
+                   Drive(15 * kMinute, 60, 0),
+                   NoFix(),
+                   Gap(7200),
+                   Stand(20 * kMinute, false)};
   Day day;
   day.samples = BuildDay(plan).samples;
   std::strcpy(day.samples[300].input_names[1], "door");
@@ -98,10 +103,10 @@ TEST(AnalysisBuilder, PartsGiveTheAnalysisOfTheWhole) {
   for (size_t k = 0; k + 1 < std::size(cuts); ++k) {
     const size_t alarms = k == 0 ? 1 : k == 2 ? 1 : 0;
     const bbk_alarm_t* first_alarm = k == 0 ? &day.alarms[0] : &day.alarms[1];
-    ASSERT_EQ(bbk_analysis_builder_add(builder.get(), day.samples.data() + cuts[k],
-                                       cuts[k + 1] - cuts[k], alarms > 0 ? first_alarm : nullptr,
-                                       alarms, nullptr),
-              BBK_OK);
+    ASSERT_EQ(
+        bbk_analysis_builder_add(builder.get(), day.samples.data() + cuts[k], cuts[k + 1] - cuts[k],
+                                 alarms > 0 ? first_alarm : nullptr, alarms, nullptr),
+        BBK_OK);
   }
   ASSERT_EQ(bbk_analysis_builder_finish(builder.get(), &made, nullptr), BBK_OK);
   const AnalysisPtr parts(made);
@@ -138,8 +143,8 @@ TEST(AnalysisBuilder, RefusesWhatItCannotTake) {
   EXPECT_EQ(bbk_analysis_builder_add(builder.get(), nullptr, 0, nullptr, 1, &error), BBK_EINVAL);
   EXPECT_EQ(bbk_analysis_builder_add(nullptr, day.samples.data(), 1, nullptr, 0, &error),
             BBK_EINVAL);
-  ASSERT_EQ(bbk_analysis_builder_add(builder.get(), day.samples.data(), day.samples.size(),
-                                     nullptr, 0, nullptr),
+  ASSERT_EQ(bbk_analysis_builder_add(builder.get(), day.samples.data(), day.samples.size(), nullptr,
+                                     0, nullptr),
             BBK_OK);
   bbk_analysis_t* made = nullptr;
   EXPECT_EQ(bbk_analysis_builder_finish(builder.get(), nullptr, &error), BBK_EINVAL);
