@@ -1,5 +1,5 @@
 // A status sample as the analysis keeps it: only the fields it reads, so
-// that a day of samples costs a sixth of the records it came from. The
+// that a day of samples costs a fifth of what it does as bbk_status_t. The
 // input names, which a sample carries only while in alarm, are gathered
 // apart (TakeInputNames).
 #ifndef BBKCONV_ANALYTICS_ANALYSIS_SAMPLE_H_
