@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "analytics/ignition.h"
+
 namespace bbkconv {
 
 AnalysisSample ToAnalysisSample(const bbk_status_t& s) {
@@ -13,12 +15,12 @@ AnalysisSample ToAnalysisSample(const bbk_status_t& s) {
   a.course_deg = s.course_deg;
   a.temperature_inside_c = s.temperature_inside_c;
   a.temperature_outside_c = s.temperature_outside_c;
-  a.alarm_bits = s.alarm_bits;
+  a.ignition_on = (s.alarm_bits & (kAccAlarmBit | kIgnitionAlarmBit)) != 0 ? 1 : 0;
   a.bus_odometer = s.bus_odometer;
-  a.position_valid = s.position_valid;
-  a.temperature_inside_valid = s.temperature_inside_valid;
-  a.temperature_outside_valid = s.temperature_outside_valid;
-  a.bus_odometer_valid = s.bus_odometer_valid;
+  a.position_valid = s.position_valid != 0 ? 1 : 0;
+  a.temperature_inside_valid = s.temperature_inside_valid != 0 ? 1 : 0;
+  a.temperature_outside_valid = s.temperature_outside_valid != 0 ? 1 : 0;
+  a.bus_odometer_valid = s.bus_odometer_valid != 0 ? 1 : 0;
   return a;
 }
 

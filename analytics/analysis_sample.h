@@ -1,5 +1,6 @@
-// A status sample as the analysis keeps it: only the fields it reads, so
-// that a day of samples costs a fifth of what it does as bbk_status_t. The
+// A status sample as the analysis keeps it: only what it reads (64 bytes),
+// so that a day of samples costs a sixth of what it does as bbk_status_t
+// (376). The
 // input names, which a sample carries only while in alarm, are gathered
 // apart (TakeInputNames).
 #ifndef BBKCONV_ANALYTICS_ANALYSIS_SAMPLE_H_
@@ -20,13 +21,16 @@ struct AnalysisSample {
   double course_deg;
   double temperature_inside_c;
   double temperature_outside_c;
-  uint32_t alarm_bits;
   uint32_t bus_odometer;
-  uint8_t position_valid;
-  uint8_t temperature_inside_valid;
-  uint8_t temperature_outside_valid;
-  uint8_t bus_odometer_valid;
+  // One byte of flags, so that the sample fills 64 bytes.
+  uint8_t ignition_on : 1;  // alarm bit 1 ("acc") or 12 ("Ign") set
+  uint8_t position_valid : 1;
+  uint8_t temperature_inside_valid : 1;
+  uint8_t temperature_outside_valid : 1;
+  uint8_t bus_odometer_valid : 1;
 };
+
+static_assert(sizeof(AnalysisSample) == 64, "a compact sample");
 
 AnalysisSample ToAnalysisSample(const bbk_status_t& s);
 

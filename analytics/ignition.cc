@@ -8,9 +8,7 @@
 namespace bbkconv {
 namespace {
 
-bool IgnitionBitSet(const AnalysisSample& sample) {
-  return (sample.alarm_bits & (kAccAlarmBit | kIgnitionAlarmBit)) != 0;
-}
+bool IgnitionBitSet(const AnalysisSample& sample) { return sample.ignition_on != 0; }
 
 }  // namespace
 

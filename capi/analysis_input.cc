@@ -19,17 +19,24 @@ CStatus AnalysisInput::Open(const bbk_analysis_options_t* options) {
 }
 
 void AnalysisInput::AddSample(const bbk_status_t& sample) {
-  samples_.push_back(ToAnalysisSample(sample));
+  if (blocks_.empty() || blocks_.back().size() == kBlockSamples) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(kBlockSamples);
+  }
+  blocks_.back().push_back(ToAnalysisSample(sample));
+  ++sample_count_;
   TakeInputNames(sample, &input_names_);
 }
 
 CStatus AnalysisInput::Finish(bbk_analysis_t** out) {
   std::vector<AnalysisSample> samples;
-  samples.reserve(samples_.size());
-  while (!samples_.empty()) {
-    samples.push_back(samples_.front());
-    samples_.pop_front();  // frees each block as it empties
+  samples.reserve(sample_count_);
+  for (std::vector<AnalysisSample>& block : blocks_) {
+    samples.insert(samples.end(), block.begin(), block.end());
+    std::vector<AnalysisSample>().swap(block);  // freed as soon as copied
   }
+  blocks_.clear();
+  sample_count_ = 0;
   std::vector<bbk_alarm_t> alarms = std::move(alarms_);
   alarms_.clear();
   auto handle = std::make_unique<bbk_analysis_t>();

@@ -4,7 +4,6 @@
 #ifndef BBKCONV_CAPI_ANALYSIS_INPUT_H_
 #define BBKCONV_CAPI_ANALYSIS_INPUT_H_
 
-#include <deque>
 #include <vector>
 
 #include "analytics/analysis_sample.h"
@@ -33,9 +32,12 @@ class AnalysisInput {
  private:
   AnalysisSettings settings_;
   ZoneRules zone_;
-  // A deque grows without copying what it holds, so that adding never
-  // needs the day's samples twice; Finish lays them out in one array.
-  std::deque<AnalysisSample> samples_;
+  // Blocks of kBlockSamples: they grow without copying what they hold, so
+  // that adding never needs the day's samples twice, and waste at most one
+  // block; Finish lays them out in one array.
+  static constexpr size_t kBlockSamples = 4096;
+  std::vector<std::vector<AnalysisSample>> blocks_;
+  size_t sample_count_ = 0;
   InputNames input_names_;
   std::vector<bbk_alarm_t> alarms_;
 };

@@ -300,7 +300,7 @@ BBK_API void bbk_analysis_free(bbk_analysis_t* analysis);
 
 /* An analysis made from samples and alarms handed over in parts, for a host
  * that reads them a batch at a time: it keeps only what the analysis reads
- * of each sample (about a fifth of a bbk_status_t), never the host's
+ * of each sample (64 bytes of a bbk_status_t's 376), never the host's
  * records. The result equals bbk_analyze_samples over all the parts in
  * their order. One thread at a time. */
 typedef struct bbk_analysis_builder_t bbk_analysis_builder_t;
