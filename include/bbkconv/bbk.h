@@ -667,7 +667,7 @@ typedef struct bbk_record_t {
  * caller, released with bbk_cursor_close; bbk_cursor_family gives 0 for it
  * when it reads more than one family, and its records come only through
  * bbk_cursor_next_record. REQUIRES: file stays open until the cursor is
- * closed. Any thread. */
+ * closed. Any thread. Since 1.3 (BBKCONV_1.3), as bbk_cursor_next_record. */
 BBK_API int bbk_cursor_open_families(const bbk_file_t* file, unsigned families,
                                      const char* camera_id, const bbk_read_options_t* options,
                                      bbk_cursor_t** out, bbk_error_t* error);
