@@ -1,7 +1,7 @@
 // Advice to the kernel that a large buffer about to be written from start to
 // end be backed by huge pages where the system allows them: one fault then
-// maps and zeroes 2 MiB at a time instead of every 4 KiB page on its own,
-// which is most of the cost of filling a fresh buffer of a day's size.
+// maps and zeroes a huge page (2 MiB on x86-64) instead of each 4 KiB page on
+// its own, which is most of the cost of filling a fresh buffer of a day's size.
 #ifndef BBKCONV_PLATFORM_HUGE_PAGES_H_
 #define BBKCONV_PLATFORM_HUGE_PAGES_H_
 
