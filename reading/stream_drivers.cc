@@ -7,7 +7,6 @@
 
 #include "bbkconv/cbson.h"
 #include "document/bson_view.h"
-#include "platform/huge_pages.h"
 #include "platform/log_line.h"
 #include "reading/decode_contexts.h"
 #include "reading/decoding_state.h"
@@ -61,18 +60,9 @@ constexpr int32_t kMaxReservedRecords = 1 << 20;
 template <typename Record>
 void ReserveForItems(int32_t items, std::vector<Record>* records) {
   if (items <= 0 || items > kMaxReservedRecords) return;
-  const Record* before = records->data();
   try {
     records->reserve(records->size() + static_cast<size_t>(items));
   } catch (const std::bad_alloc&) {
-    return;
-  }
-  // Fresh room, which the records are about to fill from start to end: a
-  // day of them is tens of MiB that the kernel would otherwise fault in and
-  // zero 4 KiB at a time. Memory the vector already had is left alone.
-  if (records->data() != before) {
-    AdviseHugePages(records->data() + records->size(),
-                    (records->capacity() - records->size()) * sizeof(Record));
   }
 }
 
