@@ -12,6 +12,7 @@
 #include "container/gzip_codec.h"
 #include "container/header_reader.h"
 #include "container/libdeflate_inflate.h"
+#include "platform/huge_pages.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -264,6 +265,8 @@ bool BlackBoxFile::ExtractInto(int32_t index, bool prefer_libdeflate, Bytes* out
     LogLine(kMemoryAllowFailed);
     return false;
   }
+  // A day's stream is tens of MiB of fresh memory that inflate writes once.
+  AdviseHugePages(bytes.get(), static_cast<size_t>(decoded_size) + 1);
   uint32_t capacity = static_cast<uint32_t>(decoded_size);
   const auto inflate = prefer_libdeflate ? &GzipExtractPreferLibdeflate : &GzipExtract;
   if (!inflate(member, static_cast<uint32_t>(member_length), bytes.get(), &capacity, nullptr)) {

@@ -189,6 +189,43 @@ TEST_F(ReadExportsTest, OpenFailureLogsPathAndError) {
                              LogCapture::Line("Open failed failed!" + missing + " err = 2")}));
 }
 
+// Hours of records, several MiB of the host's memory: the records are the
+// same whether the vector starts empty, holds an earlier record (the room
+// for the new ones then begins after it) or has room kept from before.
+TEST_F(ReadExportsTest, LongReadGivesTheSameRecordsInEveryKindOfVector) {
+  constexpr int kRecords = 12000;
+  std::vector<StatusRecord> written;
+  for (int i = 0; i < kRecords; ++i) {
+    written.push_back(Sample(0, 0));
+    written.back().time =
+        bbkconv_test::MakeTime(2016, 3, 5, static_cast<uint16_t>(8 + i / 3600),
+                               static_cast<uint16_t>(i / 60 % 60), static_cast<uint16_t>(i % 60));
+  }
+  const std::string path = dir_.File("long.bbk");
+  ASSERT_TRUE(ConvertBBKStructToBsonFile("T0", "D", &written, path.c_str(), &info_));
+  const auto read = [&](std::vector<StatusRecord>* status) {
+    return ConvertJsonFileToBBkStruct(path, status, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr);
+  };
+  std::vector<StatusRecord> fresh;
+  ASSERT_TRUE(read(&fresh));
+  ASSERT_EQ(fresh.size(), static_cast<size_t>(kRecords));
+  ExpectRoundTrip(written.back(), fresh.back());
+
+  std::vector<StatusRecord> after_one(1, Sample(59, 59));
+  std::vector<StatusRecord> kept(kRecords + 1, Sample(59, 59));
+  kept.clear();
+  for (std::vector<StatusRecord>* status : {&after_one, &kept}) {
+    const size_t earlier = status->size();
+    ASSERT_TRUE(read(status));
+    ASSERT_EQ(status->size(), earlier + kRecords);
+    EXPECT_EQ(std::memcmp(status->data() + earlier, fresh.data(), kRecords * sizeof(StatusRecord)),
+              0);
+  }
+  const StatusRecord first = Sample(59, 59);
+  EXPECT_EQ(std::memcmp(&after_one[0], &first, sizeof(first)), 0) << "the earlier record stays";
+}
+
 // A stream whose document declares more bytes than the gzip member holds is
 // refused before any of it is read.
 TEST_F(ReadExportsTest, DeclaredSizeBeyondTheDecodedBytesIsRejected) {
