@@ -155,6 +155,9 @@ CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
   // records, as in the legacy reads.
   const char* array = source_ == Source::kPersonnel ? kPersonnelArray : kStatusArray;
   DocumentBytes source;
+  // The C interface hands records out without the legacy reads' pauses,
+  // also in the arrays a document holds.
+  stepper_.set_paced(false);
   if (own->FindEnumerationSource(array, &source) && stepper_.Begin(source)) {
     total_ = CountElements(source);
   }

@@ -24,6 +24,10 @@ class ElementStepper {
     return begun_;
   }
 
+  // Whether the accessors handed out pace their own enumerations (see
+  // CMyCBson::set_paced); on by default.
+  void set_paced(bool paced) { paced_ = paced; }
+
   // Hands the next element to visit(CBson*) and returns true; false at the
   // end, or when the next element is malformed (see StoppedOnMalformed).
   template <typename Visit>
@@ -31,9 +35,11 @@ class ElementStepper {
     if (!begun_ || !bson_iter_next(&iter_)) return false;
     if (HoldsContainer(iter_)) {
       CMyCBson item(ContainerBytes(iter_), nullptr);
+      item.set_paced(paced_);
       visit(&item);
     } else {
       CMyCBson item(iter_, source_.data + bson_iter_offset(&iter_));
+      item.set_paced(paced_);
       visit(&item);
     }
     return true;
@@ -47,6 +53,7 @@ class ElementStepper {
   DocumentBytes source_;
   bson_iter_t iter_{};
   bool begun_ = false;
+  bool paced_ = true;
 };
 
 }  // namespace bbkconv

@@ -53,6 +53,7 @@ CBson* CMyCBson::Assign(const CBson* other) {
   owner_ = source->owner_;
   element_ = source->element_;
   element_start_ = source->element_start_;
+  paced_ = source->paced_;
   lookup_.Reset();
   return this;
 }
@@ -98,7 +99,9 @@ CBson* CMyCBson::GetObject(const char* name) const {
       !HoldsContainer(found)) {
     return nullptr;
   }
-  return new (std::nothrow) CMyCBson(ContainerBytes(found), owner_);
+  CMyCBson* object = new (std::nothrow) CMyCBson(ContainerBytes(found), owner_);
+  if (object != nullptr) object->set_paced(paced_);
+  return object;
 }
 
 CBson* CMyCBson::GetArray(const char*) const { return nullptr; }
@@ -211,10 +214,11 @@ bool CMyCBson::Enumerate(const char* name, const uint8_t* stop, Visit&& visit) c
   DocumentBytes source;
   if (!FindEnumerationSource(name, &source)) return false;
   ElementStepper stepper;
+  stepper.set_paced(paced_);
   if (!stepper.Begin(source)) return false;
   EnumerationPacer pacer;
   while (!StopRequested(stop) && stepper.Next(visit)) {
-    if (pacer.CountElement()) PauseOneMillisecond();
+    if (paced_ && pacer.CountElement()) PauseOneMillisecond();
   }
   // An element that runs past the source's end, or is malformed, ends the
   // enumeration before it is visited, and the result says so.

@@ -65,6 +65,12 @@ class CMyCBson final : public CBson {
   // the elements themselves (reading/element_stepper.h).
   bool FindEnumerationSource(const char* name, DocumentBytes* source) const;
 
+  // Whether an enumeration pauses after every 1,001st element (the legacy
+  // pace; on by default). Accessors made from this one (its items and
+  // objects) take the setting with them.
+  void set_paced(bool paced) { paced_ = paced; }
+  bool paced() const { return paced_; }
+
   // The document of document mode, null in the other modes. The bytes stay
   // valid as long as the accessor does.
   const DocumentBytes* Document() const { return mode_ == Mode::kDocument ? &document_ : nullptr; }
@@ -81,6 +87,7 @@ class CMyCBson final : public CBson {
   bool Enumerate(const char* name, const uint8_t* stop, Visit&& visit) const;
 
   Mode mode_ = Mode::kArray;
+  bool paced_ = true;
   DocumentBytes document_;
   std::shared_ptr<const OwnedBson> owner_;
   bson_iter_t element_{};
@@ -95,6 +102,13 @@ class CMyCBson final : public CBson {
 inline const DocumentBytes* OwnDocument(const CBson& item) {
   const auto* own = dynamic_cast<const CMyCBson*>(&item);
   return own != nullptr ? own->Document() : nullptr;
+}
+
+// Whether accessor's enumerations pause: its own setting for the library's
+// accessor, the legacy pace for a host's.
+inline bool PacesEnumerations(const CBson& accessor) {
+  const auto* own = dynamic_cast<const CMyCBson*>(&accessor);
+  return own == nullptr || own->paced();
 }
 
 }  // namespace bbkconv

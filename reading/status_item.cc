@@ -149,7 +149,8 @@ void StatusItem::ForEachItem(StatusKey key, ForEachCallback decoder, uintptr_t u
   // count need not be taken first.
   const ElementValue* found = Top(key);
   if (found == nullptr || !HoldsContainer(*found)) return;
-  const CMyCBson container(found->container, nullptr);
+  CMyCBson container(found->container, nullptr);
+  container.set_paced(PacesEnumerations(item_));
   container.ForEach(nullptr, decoder, user, nullptr);
 }
 

@@ -3,7 +3,9 @@
 // library: the same records of each family in the same order, with and
 // without time ranges, and the sets it refuses.
 #include <bbkconv/bbk.h>
+#include <bbkconv/bbkconv.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstring>
@@ -210,6 +212,43 @@ TEST_F(FamiliesCursorTest, RefusesSetsOutsideOneStream) {
   EXPECT_EQ(bbk_cursor_next_status(several.get(), &status, nullptr), BBK_EINVAL)
       << "a typed function does not serve a cursor of several families";
   EXPECT_EQ(bbk_cursor_next_record(nullptr, nullptr, nullptr), BBK_EINVAL);
+}
+
+// The legacy reads pause 1 ms after every 1,001 elements of an array, which
+// shows as a voluntary context switch; the cursors never pause, also not in
+// the arrays of vehicle-bus records that the first document carries.
+long VoluntarySwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_nvcsw;
+}
+
+TEST(CursorPace, NoPausesInTheArraysOfADocument) {
+  ScratchDir dir;
+  // 30,000 engine-diagnostics and car-bus records, a sample every minute.
+  const RecorderDay day = RecorderDay::Make({30000, 60, 0, 1, 4, 4});
+  const std::string path = dir.File("bus.bbk");
+  ASSERT_TRUE(day.WriteFull(path));
+  bbk_file_t* raw = nullptr;
+  ASSERT_EQ(bbk_file_open(path.c_str(), &raw, nullptr), BBK_OK);
+  FilePtr file(raw);
+
+  const long before = VoluntarySwitches();
+  CursorPtr cursor = Open(file.get(), BBK_STATUS_STREAM_FAMILIES, nullptr, nullptr);
+  const RecordsByFamily records = ReadRecords(cursor.get());
+  const long cursor_switches = VoluntarySwitches() - before;
+  ASSERT_EQ(records.at(BBK_RECORDS_OBD).size(), 30000u);
+
+  const long legacy_before = VoluntarySwitches();
+  std::vector<StatusRecord> status;
+  std::vector<AlarmRecord> alarms;
+  std::vector<ObdRecord> obd;
+  std::vector<CarBusRecord> car;
+  ASSERT_TRUE(ConvertJsonFileToBBkStructEx(path.c_str(), &status, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, &alarms, &obd, nullptr, &car));
+  const long legacy_switches = VoluntarySwitches() - legacy_before;
+  EXPECT_GE(legacy_switches, 50) << "the legacy read pauses (the check can see a pause)";
+  EXPECT_LT(cursor_switches, 10);
 }
 
 }  // namespace
