@@ -1,6 +1,7 @@
 // The C writer's compressors on 1, 2 and 4 generated days, each against the
 // zlib floor (the full writer's stream document built with libbson and
-// compressed with zlib at the library's settings):
+// compressed with zlib at the library's settings), and 8 days, which every
+// compressor refuses:
 //   write_bench [--runs N]
 // Prints a markdown table of wall and CPU medians, MB/s of document
 // written, the output's size against the zlib writer's, and wall against
@@ -64,17 +65,18 @@ std::vector<bbk_status_t> CStatus(const RecorderDays& days) {
   return out;
 }
 
+// Writes status to path; on failure *error (when given) holds the writer's.
 bool WriteWith(const std::vector<bbk_status_t>& status, const std::string& path, int32_t compressor,
-               int32_t threads) {
+               int32_t threads, bbk_error_t* error = nullptr) {
   bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
   options.compressor = compressor;
   bbk_writer_t* writer = nullptr;
-  if (bbk_writer_open(path.c_str(), &options, &writer, nullptr) != BBK_OK) return false;
-  bool ok = bbk_writer_set_threads(writer, threads, nullptr) == BBK_OK;
+  if (bbk_writer_open(path.c_str(), &options, &writer, error) != BBK_OK) return false;
+  bool ok = bbk_writer_set_threads(writer, threads, error) == BBK_OK;
   for (size_t i = 0; ok && i < status.size(); ++i) {
-    ok = bbk_writer_add_status(writer, &status[i], nullptr) == BBK_OK;
+    ok = bbk_writer_add_status(writer, &status[i], error) == BBK_OK;
   }
-  ok = ok && bbk_writer_finish(writer, nullptr) == BBK_OK;
+  ok = ok && bbk_writer_finish(writer, error) == BBK_OK;
   bbk_writer_close(writer);
   return ok;
 }
@@ -144,6 +146,18 @@ int main(int argc, char** argv) {
                   static_cast<double>(std::filesystem::file_size(path)) / zlib_size,
                   f.wall_ms / figures[0].wall_ms);
     }
+  }
+  // Eight days outgrow the largest stream document a reader accepts: every
+  // compressor must refuse them with the writer's error, untimed.
+  constexpr int kRefusedDays = 8;
+  const std::vector<bbk_status_t> status = CStatus(GenerateDays(kRefusedDays));
+  for (const Variant& v : variants) {
+    const std::string path = dir + "/" + std::to_string(kRefusedDays) + "-" + v.name + ".bbk";
+    bbk_error_t error{};
+    if (WriteWith(status, path, v.compressor, v.threads, &error)) {
+      Fail(std::to_string(kRefusedDays) + " days were written with " + v.name);
+    }
+    std::printf("| %d | %s | refused: %s | | | | |\n", kRefusedDays, v.name, error.message);
   }
   std::filesystem::remove_all(dir);
   return 0;
