@@ -1,7 +1,8 @@
-// The C writer's compressors on 1, 2 and 4 generated days, each against the
-// zlib floor (the full writer's stream document built with libbson and
-// compressed with zlib at the library's settings), and 8 days, which every
-// compressor refuses:
+// The C writer's compressors on 1, 2, 4 and 8 generated days, each against
+// the zlib floor (the full writer's stream document built with libbson and
+// compressed with zlib at the library's settings), and 11 days, whose
+// document outgrows what readers accept, so that every compressor refuses
+// them:
 //   write_bench [--runs N]
 // Prints a markdown table of wall and CPU medians, MB/s of document
 // written, the output's size against the zlib writer's, and wall against
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
               runs);
   std::printf("| days | compressor | wall ms | CPU ms | MB/s | size vs zlib | wall vs floor |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  for (const int day_count : {1, 2, 4}) {
+  for (const int day_count : {1, 2, 4, 8}) {
     const RecorderDays days = GenerateDays(day_count);
     const std::vector<bbk_status_t> status = CStatus(days);
     std::vector<Case> cases;
@@ -147,9 +148,10 @@ int main(int argc, char** argv) {
                   f.wall_ms / figures[0].wall_ms);
     }
   }
-  // Eight days outgrow the largest stream document a reader accepts: every
-  // compressor must refuse them with the writer's error, untimed.
-  constexpr int kRefusedDays = 8;
+  // A day's document is some 16 MB, so 11 days are the fewest that outgrow
+  // the largest a reader accepts (about 168 MB): every compressor must
+  // refuse them with the writer's error. Not timed.
+  constexpr int kRefusedDays = 11;
   const std::vector<bbk_status_t> status = CStatus(GenerateDays(kRefusedDays));
   for (const Variant& v : variants) {
     const std::string path = dir + "/" + std::to_string(kRefusedDays) + "-" + v.name + ".bbk";

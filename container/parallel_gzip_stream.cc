@@ -152,7 +152,8 @@ void ParallelGzipStream::PassFilledBlock() {
     block->primed = filling_window_;
     block->size = kParallelBlockSize;
     Queue(filling_index_, std::move(block));
-    StartWorkers(std::min<size_t>(static_cast<size_t>(thread_limit_) - 1, blocks_.size() - 1));
+    // The caller is busy producing the input: every thread deflating is a worker.
+    StartWorkers(std::min<size_t>(static_cast<size_t>(thread_limit_), blocks_.size() - 1));
   }
   filling_ = std::move(next);
   ++filling_index_;
@@ -259,8 +260,10 @@ bool ParallelGzipStream::Finish(const uint8_t* input, uint32_t length, uint8_t* 
     closed_ = true;
   }
   ready_.notify_all();
-  StartWorkers(static_cast<size_t>(ParallelThreadCount(thread_limit_, length)) - 1);
-  Work();
+  // The caller is one of the threads unless enough workers run already.
+  const size_t threads = static_cast<size_t>(ParallelThreadCount(thread_limit_, length));
+  StartWorkers(threads - 1);
+  if (workers_.size() < threads) Work();
   JoinWorkers();
   return PutMember(length, output, capacity, &lacked);
 }

@@ -30,10 +30,11 @@ class ParallelGzipStream {
   // appended: the first block's, short of the second block's window.
   static constexpr uint32_t kRewritableLength = kParallelBlockSize - kWindowSize;
 
-  // A member at a zlib level (REQUIRES: IsCompressionLevel(level)) made on
-  // ParallelThreadCount(threads, length) threads in all, the caller's among
-  // them: while input is appended the others deflate, and at Finish the
-  // caller joins them. Starts no thread and allocates nothing yet.
+  // A member at a zlib level (REQUIRES: IsCompressionLevel(level)) deflated
+  // on ParallelThreadCount(threads, length) threads at most: while input is
+  // appended, workers (one a block passed, up to that many) deflate, and at
+  // Finish the caller takes its share unless as many workers run already.
+  // Starts no thread and allocates nothing yet.
   ParallelGzipStream(int level, int threads);
   // Stops and joins the workers; the member is dropped unless finished.
   ~ParallelGzipStream();
