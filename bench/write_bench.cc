@@ -159,7 +159,11 @@ int main(int argc, char** argv) {
     if (WriteWith(status, path, v.compressor, v.threads, &error)) {
       Fail(std::to_string(kRefusedDays) + " days were written with " + v.name);
     }
-    std::printf("| %d | %s | refused: %s | | | | |\n", kRefusedDays, v.name, error.message);
+    // The message names the scratch path; the table shows the file's name.
+    std::string message = error.message;
+    const size_t at = message.find(dir + "/");
+    if (at != std::string::npos) message.erase(at, dir.size() + 1);
+    std::printf("| %d | %s | refused: %s | | | | |\n", kRefusedDays, v.name, message.c_str());
   }
   std::filesystem::remove_all(dir);
   return 0;
