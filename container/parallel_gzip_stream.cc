@@ -75,17 +75,20 @@ struct ParallelGzipStream::Block {
 
 namespace {
 
-// Deflates block, primed with the input before it so that the joined blocks
-// decode as one stream. Throws std::bad_alloc for want of memory.
+// Deflates block into scratch, primed with the input before it so that the
+// joined blocks decode as one stream, and keeps the output in the block.
+// One scratch per thread spares each block the first touch of a buffer of
+// its input's size. Throws std::bad_alloc for want of memory.
 template <typename Block>
-bool DeflateBlock(z_stream* stream, Block* block) {
+bool DeflateBlock(z_stream* stream, std::vector<uint8_t>* scratch, Block* block) {
   const uint8_t* bytes = block->window + block->primed;
   if (deflateReset(stream) != Z_OK) return false;
   if (block->primed > 0 && deflateSetDictionary(stream, block->window, block->primed) != Z_OK) {
     return false;
   }
-  std::vector<uint8_t>& out = block->deflated;
-  out.resize(deflateBound(stream, block->size) + kFlushRoom);
+  std::vector<uint8_t>& out = *scratch;
+  const size_t bound = deflateBound(stream, block->size) + kFlushRoom;
+  if (out.size() < bound) out.resize(bound);
   stream->next_in = const_cast<Bytef*>(bytes);
   stream->avail_in = block->size;
   stream->next_out = out.data();
@@ -103,7 +106,7 @@ bool DeflateBlock(z_stream* stream, Block* block) {
     stream->next_out = out.data() + used;
     stream->avail_out = static_cast<uInt>(out.size() - used);
   }
-  out.resize(out.size() - stream->avail_out);
+  block->deflated.assign(out.begin(), out.end() - stream->avail_out);
   block->crc = crc32(0, bytes, block->size);
   return true;
 }
@@ -198,9 +201,10 @@ void ParallelGzipStream::Work() noexcept {
     if (deflater.init_result() == Z_MEM_ERROR) lacked_memory_.store(true);
     return;
   }
+  std::vector<uint8_t> scratch;
   for (Block* block = TakeBlock(); block != nullptr; block = TakeBlock()) {
     try {
-      block->done = DeflateBlock(deflater.stream(), block);
+      block->done = DeflateBlock(deflater.stream(), &scratch, block);
     } catch (const std::bad_alloc&) {
       lacked_memory_.store(true);
     }
