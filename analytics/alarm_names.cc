@@ -1,7 +1,5 @@
 #include "analytics/alarm_names.h"
 
-#include <cstring>
-
 namespace bbkconv {
 namespace {
 
@@ -33,23 +31,6 @@ std::string AlarmTypeName(int32_t type, const InputNames& names) {
     if (!own.empty()) return own;
   }
   return AlarmTypeName(type);
-}
-
-InputNames InputNamesOf(const bbk_status_t* samples, size_t count) {
-  InputNames names;
-  size_t named = 0;
-  for (size_t i = 0; i < count && named < kAlarmInputCount; ++i) {
-    for (size_t input = 0; input < kAlarmInputCount; ++input) {
-      if (!names[input].empty()) continue;
-      const char* text = samples[i].input_names[input];
-      // The host's array need not hold a NUL: read no further than its end.
-      const size_t length = strnlen(text, sizeof(samples[i].input_names[input]));
-      if (length == 0) continue;
-      names[input].assign(text, length);
-      ++named;
-    }
-  }
-  return names;
 }
 
 }  // namespace bbkconv

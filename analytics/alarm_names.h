@@ -28,9 +28,6 @@ std::string AlarmTypeName(int32_t type);
 // As AlarmTypeName, with an input's own name from names when it has one.
 std::string AlarmTypeName(int32_t type, const InputNames& names);
 
-// Each input's name: the first non-empty one among the count samples.
-InputNames InputNamesOf(const bbk_status_t* samples, size_t count);
-
 }  // namespace bbkconv
 
 #endif  // BBKCONV_ANALYTICS_ALARM_NAMES_H_

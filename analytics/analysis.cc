@@ -36,9 +36,9 @@ bool ResolveDayZone(const AnalysisSettings& settings, ZoneRules* zone, std::stri
   return false;
 }
 
-void Analyze(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarms,
-             size_t alarm_count, const AnalysisSettings& settings, const ZoneRules& zone,
-             Analysis* out) {
+void Analyze(const AnalysisSample* samples, size_t count, const InputNames& input_names,
+             const bbk_alarm_t* alarms, size_t alarm_count, const AnalysisSettings& settings,
+             const ZoneRules& zone, Analysis* out) {
   Analysis& result = *out;
   result.clock_utc_offset_s = settings.clock_utc_offset_s;
   const std::vector<AlarmSpan> alarm_spans = AlarmSpansOf(alarms, alarm_count);
@@ -75,7 +75,7 @@ void Analyze(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarm
                                               result.stops, alarm_starts, ignition_known});
   AlarmResults alarm_results =
       SummarizeAlarms(alarm_spans, timeline, places, days, settings.max_sample_interval_s,
-                      InputNamesOf(samples, count), &result.names);
+                      input_names, &result.names);
   result.episodes = std::move(alarm_results.episodes);
   result.tallies = std::move(alarm_results.tallies);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/analysis_settings.h"
 #include "analytics/zone_rules.h"
 #include "bbkconv/bbk.h"
@@ -34,13 +35,14 @@ struct Analysis {
 // cannot be loaded.
 bool ResolveDayZone(const AnalysisSettings& settings, ZoneRules* zone, std::string* problem);
 
-// Analyzes count samples (in the order a file holds them) and alarm_count
-// alarms into *out, splitting days in zone. Linear in the samples, apart
-// from sorting the alarms. REQUIRES: samples and alarms point to as many
-// records as counted (or are null with a count of 0); *out is empty.
-void Analyze(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarms,
-             size_t alarm_count, const AnalysisSettings& settings, const ZoneRules& zone,
-             Analysis* out);
+// Analyzes count samples (in the order a file holds them), whose inputs
+// are named input_names, and alarm_count alarms into *out, splitting days
+// in zone. Linear in the samples, apart from sorting the alarms. REQUIRES:
+// samples and alarms point to as many records as counted (or are null with
+// a count of 0); *out is empty.
+void Analyze(const AnalysisSample* samples, size_t count, const InputNames& input_names,
+             const bbk_alarm_t* alarms, size_t alarm_count, const AnalysisSettings& settings,
+             const ZoneRules& zone, Analysis* out);
 
 }  // namespace bbkconv
 

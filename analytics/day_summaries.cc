@@ -109,7 +109,7 @@ class DayAccounts {
 
   void TakeSample(size_t p, size_t d) {
     const TimelineSample& s = in_.timeline[p];
-    const bbk_status_t& sample = in_.samples[s.input];
+    const AnalysisSample& sample = in_.samples[s.input];
     bbk_day_summary_t& day = summaries_[d];
     DayExtras& extras = extras_[d];
     if (s.has_fix && s.speed_kmh > day.max_speed_kmh) day.max_speed_kmh = s.speed_kmh;

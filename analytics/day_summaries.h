@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/day_list.h"
 #include "analytics/timeline.h"
 #include "bbkconv/bbk.h"
@@ -14,7 +15,7 @@
 namespace bbkconv {
 
 struct DayInputs {
-  const bbk_status_t* samples;
+  const AnalysisSample* samples;
   const std::vector<bbk_analysis_point_t>& points;
   const Timeline& timeline;
   const std::vector<bbk_trip_t>& trips;

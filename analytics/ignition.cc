@@ -8,13 +8,11 @@
 namespace bbkconv {
 namespace {
 
-bool IgnitionBitSet(const bbk_status_t& sample) {
-  return (sample.alarm_bits & (kAccAlarmBit | kIgnitionAlarmBit)) != 0;
-}
+bool IgnitionBitSet(const AnalysisSample& sample) { return sample.ignition_on != 0; }
 
 }  // namespace
 
-IgnitionSource::IgnitionSource(const bbk_status_t* samples, size_t count,
+IgnitionSource::IgnitionSource(const AnalysisSample* samples, size_t count,
                                const std::vector<AlarmSpan>& alarms) {
   std::vector<std::pair<int64_t, int64_t>> spans;
   for (const AlarmSpan& alarm : alarms) {
@@ -34,7 +32,7 @@ IgnitionSource::IgnitionSource(const bbk_status_t* samples, size_t count,
   for (size_t i = 0; i < count && !known_; ++i) known_ = IgnitionBitSet(samples[i]);
 }
 
-Ignition IgnitionSource::Of(const bbk_status_t& sample, int64_t key) const {
+Ignition IgnitionSource::Of(const AnalysisSample& sample, int64_t key) const {
   if (!known_) return Ignition::kUnknown;
   if (IgnitionBitSet(sample)) return Ignition::kOn;
   // Some alarm starting at or before key reaches key exactly when the latest

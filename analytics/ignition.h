@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "analytics/alarm_spans.h"
+#include "analytics/analysis_sample.h"
 #include "bbkconv/bbk.h"
 
 namespace bbkconv {
 
-// Alarm bit 1 ("acc") and bit 12 ("Ign") of bbk_status_t.alarm_bits.
+// Alarm bit 1 ("acc") and bit 12 ("Ign") of a sample's alarm_bits.
 constexpr uint32_t kAccAlarmBit = 1u << 1;
 constexpr uint32_t kIgnitionAlarmBit = 1u << 12;
 
@@ -24,12 +25,12 @@ enum class Ignition : int8_t { kUnknown = -1, kOff = 0, kOn = 1 };
 class IgnitionSource {
  public:
   // Known when some sample sets either bit or some alarm is of either type.
-  IgnitionSource(const bbk_status_t* samples, size_t count, const std::vector<AlarmSpan>& alarms);
+  IgnitionSource(const AnalysisSample* samples, size_t count, const std::vector<AlarmSpan>& alarms);
 
   bool known() const { return known_; }
   // On when sample sets either bit or an ACC or ignition alarm spans its
   // key; off otherwise; unknown when not known().
-  Ignition Of(const bbk_status_t& sample, int64_t key) const;
+  Ignition Of(const AnalysisSample& sample, int64_t key) const;
 
  private:
   bool known_ = false;

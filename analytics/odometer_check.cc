@@ -2,12 +2,12 @@
 
 namespace bbkconv {
 
-OdometerReading CheckOdometer(const bbk_status_t* samples, const Timeline& timeline, size_t from,
+OdometerReading CheckOdometer(const AnalysisSample* samples, const Timeline& timeline, size_t from,
                               size_t to, double distance_m) {
   OdometerReading reading;
   bool seen = false;
   for (size_t p = from; p <= to && p < timeline.size(); ++p) {
-    const bbk_status_t& s = samples[timeline[p].input];
+    const AnalysisSample& s = samples[timeline[p].input];
     if (s.bus_odometer_valid == 0) continue;
     if (!seen) {
       reading.first = s.bus_odometer;

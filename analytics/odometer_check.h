@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/timeline.h"
 #include "bbkconv/bbk.h"
 
@@ -30,7 +31,7 @@ struct OdometerReading {
 // The odometer over timeline positions from..to (both included) against
 // distance_m: valid when some sample there carries it, its values never go
 // down, and its increase is within the bound above.
-OdometerReading CheckOdometer(const bbk_status_t* samples, const Timeline& timeline, size_t from,
+OdometerReading CheckOdometer(const AnalysisSample* samples, const Timeline& timeline, size_t from,
                               size_t to, double distance_m);
 
 }  // namespace bbkconv

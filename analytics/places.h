@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/timeline.h"
 #include "bbkconv/bbk.h"
 #include "bbkconv/bbk_analytics.h"
@@ -14,7 +15,7 @@ namespace bbkconv {
 class Places {
  public:
   // REQUIRES: samples and timeline outlive the object.
-  Places(const bbk_status_t* samples, const Timeline& timeline)
+  Places(const AnalysisSample* samples, const Timeline& timeline)
       : samples_(samples), kept_(timeline), timeline_(timeline) {}
 
   // The place of time_key at the kept position nearest in time to
@@ -23,7 +24,7 @@ class Places {
   bbk_place_t At(int64_t time_key) const { return At(time_key, time_key); }
 
  private:
-  const bbk_status_t* samples_;
+  const AnalysisSample* samples_;
   KeptPositions kept_;
   const Timeline& timeline_;
 };

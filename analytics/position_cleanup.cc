@@ -14,12 +14,12 @@ constexpr double kMetresPerKilometre = 1000.0;
 // position itself is taken to have moved.
 constexpr int kJumpsToMove = 3;
 
-bool HasUsableFix(const bbk_status_t& s) {
+bool HasUsableFix(const AnalysisSample& s) {
   return s.position_valid != 0 && std::isfinite(s.latitude_deg) && std::isfinite(s.longitude_deg) &&
          std::fabs(s.latitude_deg) <= 90.0 && std::fabs(s.longitude_deg) <= 180.0;
 }
 
-bool IsZeroPosition(const bbk_status_t& s) {
+bool IsZeroPosition(const AnalysisSample& s) {
   return s.latitude_deg == 0.0 && s.longitude_deg == 0.0;
 }
 
@@ -34,13 +34,13 @@ struct Anchor {
 
 class Cleaner {
  public:
-  Cleaner(const bbk_status_t* samples, const AnalysisSettings& settings,
+  Cleaner(const AnalysisSample* samples, const AnalysisSettings& settings,
           const IgnitionSource& ignition)
       : samples_(samples), settings_(settings), ignition_(ignition) {}
 
   // Decides sample i, appending it to timeline unless dropped whole.
   bbk_analysis_point_t Take(size_t i, Timeline* timeline) {
-    const bbk_status_t& s = samples_[i];
+    const AnalysisSample& s = samples_[i];
     bbk_analysis_point_t point = PointOf(s);
     const Ignition ignition = ignition_.Of(s, point.time_key_s);
     point.ignition = static_cast<int32_t>(ignition);
@@ -70,9 +70,9 @@ class Cleaner {
   }
 
  private:
-  static bbk_analysis_point_t PointOf(const bbk_status_t& s) {
+  static bbk_analysis_point_t PointOf(const AnalysisSample& s) {
     bbk_analysis_point_t point{};
-    point.time_key_s = bbk_time_to_seconds(&s.time);
+    point.time_key_s = s.time_key_s;
     point.latitude_deg = s.latitude_deg;
     point.longitude_deg = s.longitude_deg;
     point.speed_kmh = s.speed_kmh;
@@ -88,7 +88,7 @@ class Cleaner {
 
   // The drop reason of a sample that takes part; a kept position moves the
   // anchor and adds its segment to the distance, unless frozen.
-  int32_t PositionVerdict(const bbk_status_t& s, const TimelineSample& t) {
+  int32_t PositionVerdict(const AnalysisSample& s, const TimelineSample& t) {
     if (!t.has_fix) return BBK_DROP_NO_FIX;
     if (settings_.clean_positions && IsZeroPosition(s)) return BBK_DROP_ZERO;
     if (!anchor_.set) {
@@ -106,7 +106,7 @@ class Cleaner {
     return BBK_DROP_NONE;
   }
 
-  static double SegmentM(const Anchor& from, const bbk_status_t& s) {
+  static double SegmentM(const Anchor& from, const AnalysisSample& s) {
     return GreatCircleM(from.latitude_deg, from.longitude_deg, s.latitude_deg, s.longitude_deg);
   }
 
@@ -118,7 +118,7 @@ class Cleaner {
   // A jump is dropped, unless it is the kJumpsToMove-th in a row, each
   // within reach of the one before: then the last kept position was the
   // outlier, and this one becomes the anchor without adding the leap.
-  int32_t TakeJump(const bbk_status_t& s, int64_t key) {
+  int32_t TakeJump(const AnalysisSample& s, int64_t key) {
     const bool follows = jumps_in_row_ > 0 && !IsJump(last_jump_, key, SegmentM(last_jump_, s));
     jumps_in_row_ = follows ? jumps_in_row_ + 1 : 1;
     last_jump_ = Anchor{true, key, s.latitude_deg, s.longitude_deg};
@@ -128,11 +128,11 @@ class Cleaner {
     return BBK_DROP_NONE;
   }
 
-  void MoveAnchor(const bbk_status_t& s, int64_t key) {
+  void MoveAnchor(const AnalysisSample& s, int64_t key) {
     anchor_ = Anchor{true, key, s.latitude_deg, s.longitude_deg};
   }
 
-  const bbk_status_t* samples_;
+  const AnalysisSample* samples_;
   const AnalysisSettings& settings_;
   const IgnitionSource& ignition_;
   Anchor anchor_;
@@ -143,7 +143,7 @@ class Cleaner {
 
 }  // namespace
 
-void CleanUpSamples(const bbk_status_t* samples, size_t count, const AnalysisSettings& settings,
+void CleanUpSamples(const AnalysisSample* samples, size_t count, const AnalysisSettings& settings,
                     const IgnitionSource& ignition, std::vector<bbk_analysis_point_t>* points,
                     Timeline* timeline) {
   points->clear();

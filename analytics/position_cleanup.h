@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/analysis_settings.h"
 #include "analytics/ignition.h"
 #include "analytics/timeline.h"
@@ -21,7 +22,7 @@ namespace bbkconv {
 // above the key of the last sample kept before it. The other drops follow
 // bbk_analytics.h's clean-up; a fix whose coordinates are not finite or lie
 // outside +-90 / +-180 degrees counts as no fix.
-void CleanUpSamples(const bbk_status_t* samples, size_t count, const AnalysisSettings& settings,
+void CleanUpSamples(const AnalysisSample* samples, size_t count, const AnalysisSettings& settings,
                     const IgnitionSource& ignition, std::vector<bbk_analysis_point_t>* points,
                     Timeline* timeline);
 

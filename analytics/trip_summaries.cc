@@ -46,7 +46,7 @@ std::vector<StopSpan> FindStops(const std::vector<TripSpan>& trips, Timeline* ti
   return stops;
 }
 
-bbk_trip_t SummarizeTrip(const bbk_status_t* samples, const Timeline& timeline,
+bbk_trip_t SummarizeTrip(const AnalysisSample* samples, const Timeline& timeline,
                          const Places& places, const TripSpan& span) {
   const TimelineSample& first = timeline[span.first];
   const TimelineSample& last = timeline[span.last];

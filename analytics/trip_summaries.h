@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analytics/analysis_sample.h"
 #include "analytics/places.h"
 #include "analytics/timeline.h"
 #include "analytics/trip_detector.h"
@@ -30,7 +31,7 @@ struct StopSpan {
 std::vector<StopSpan> FindStops(const std::vector<TripSpan>& trips, Timeline* timeline);
 
 // The trip of span. REQUIRES: MarkTrips ran.
-bbk_trip_t SummarizeTrip(const bbk_status_t* samples, const Timeline& timeline,
+bbk_trip_t SummarizeTrip(const AnalysisSample* samples, const Timeline& timeline,
                          const Places& places, const TripSpan& span);
 
 // The stop of span; ignition_known as the samples carry it.

@@ -1,6 +1,7 @@
 // The benchmark of reading through the C interface: files of four shapes of
 // a recorder's day, at 1, 2 and 4 days, read by bbk_file_open and a cursor of
-// every family the file holds, every record handed out, against the floor
+// every family the file holds, and again by one cursor for each stream
+// (bbk_cursor_open_families), every record handed out, against the floor
 // of inflating the file's main stream and walking it once with bson_iter,
 // and against the same read in Python (bench/python_alternative.py, when
 // python3-bson is installed). Prints the figures as Markdown tables.
@@ -31,7 +32,7 @@ constexpr char kCameraId[] = "CAM0001";
 
 struct Options {
   int runs = kMinimumRuns;
-  std::vector<int> days = {1, 2, 4};
+  std::vector<int> days = {1, 2, 4, 8};
   std::string keep;
 };
 
@@ -53,7 +54,18 @@ struct ShapeFile {
   std::string shape;
   std::string path;
   std::vector<FamilyRead> families;
+  bool refused = false;  // the writer would not store a stream this large
 };
+
+// The writers refuse a stream document larger than the largest that readers
+// accept; such a size is a row of its own, not a failure of the bench.
+ShapeFile Written(ShapeFile shape, bool written) {
+  if (!written) {
+    std::fprintf(stderr, "capi_read_bench: %s refused by the writer\n", shape.path.c_str());
+    shape.refused = true;
+  }
+  return shape;
+}
 
 // Copies the fields a camera's compact sample shares with a status sample.
 CompactStatusRecord ToCompact(const StatusRecord& s) {
@@ -112,22 +124,18 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_OBD, nullptr},
                  {BBK_RECORDS_PERSONNEL, nullptr}}};
-  if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, day.path.c_str(), &days.people,
-                                      &no_events, &days.alarms, &days.obd, nullptr, nullptr)) {
-    Fail("cannot write " + day.path);
-  }
-  files.push_back(day);
+  files.push_back(Written(day, ConvertBBKStructToBsonFile_BWC(
+                                   &info, kDate, &days.status, day.path.c_str(), &days.people,
+                                   &no_events, &days.alarms, &days.obd, nullptr, nullptr)));
 
   // Without alarm records the writer derives an "alarms" entry for every
   // status document.
   ShapeFile alarms{"alarm in every document",
                    dir + "/alarms_" + n + ".bbk",
                    {{BBK_RECORDS_STATUS, nullptr}, {BBK_RECORDS_ALARM, nullptr}}};
-  if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, alarms.path.c_str(), &no_people,
-                                      &no_events, nullptr, &no_obd, nullptr, nullptr)) {
-    Fail("cannot write " + alarms.path);
-  }
-  files.push_back(alarms);
+  files.push_back(Written(alarms, ConvertBBKStructToBsonFile_BWC(
+                                      &info, kDate, &days.status, alarms.path.c_str(), &no_people,
+                                      &no_events, nullptr, &no_obd, nullptr, nullptr)));
 
   // The vehicle bus is sampled as often as the engine diagnostics.
   std::vector<TransitBusRecord> transit;
@@ -140,13 +148,10 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                  {BBK_RECORDS_ALARM, nullptr},
                  {BBK_RECORDS_TRANSIT_BUS, nullptr},
                  {BBK_RECORDS_OBD, nullptr}}};
-  // At 4 days this stream outgrows what the writer stores; the row is left out.
-  if (ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, bus.path.c_str(), &no_people,
-                                     &no_events, &days.alarms, &days.obd, &transit, nullptr)) {
-    files.push_back(bus);
-  } else {
-    std::fprintf(stderr, "capi_read_bench: %s not written, its row left out\n", bus.path.c_str());
-  }
+  // At 4 days this stream outgrows what the writer stores.
+  files.push_back(Written(
+      bus, ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, bus.path.c_str(), &no_people,
+                                          &no_events, &days.alarms, &days.obd, &transit, nullptr)));
 
   std::vector<CompactStatusRecord> samples;
   std::vector<BwcEventRecord> events;
@@ -162,11 +167,9 @@ std::vector<ShapeFile> WriteShapes(const std::string& dir, int day_count) {
                    {{BBK_RECORDS_CAMERA_STATUS, kCameraId},
                     {BBK_RECORDS_CAMERA_EVENT, kCameraId},
                     {BBK_RECORDS_CAMERA_ALARM, kCameraId}}};
-  if (!ConvertBWCStructToBsonFile(&camera_info, kDate, &samples, camera.path.c_str(), &events,
-                                  &days.alarms)) {
-    Fail("cannot write " + camera.path);
-  }
-  files.push_back(camera);
+  files.push_back(
+      Written(camera, ConvertBWCStructToBsonFile(&camera_info, kDate, &samples, camera.path.c_str(),
+                                                 &events, &days.alarms)));
   return files;
 }
 
@@ -253,6 +256,79 @@ long ReadThroughCursors(const ShapeFile& shape, size_t families, double* checksu
   return total;
 }
 
+// One field of a record, so that handing it out is not optimised away.
+double FieldOf(const bbk_record_t& r) {
+  switch (r.family) {
+    case BBK_RECORDS_STATUS: return r.as.status.speed_kmh;
+    case BBK_RECORDS_ALARM:
+    case BBK_RECORDS_CAMERA_ALARM: return r.as.alarm.type;
+    case BBK_RECORDS_TRANSIT_BUS: return r.as.transit_bus.engine_speed;
+    case BBK_RECORDS_OBD: return r.as.obd.time.second;
+    case BBK_RECORDS_PERSONNEL: return r.as.personnel.time.second;
+    case BBK_RECORDS_CAMERA_STATUS: return r.as.camera_status.speed_kmh;
+    default: return r.as.camera_event.time.second;
+  }
+}
+
+// Hands out every record of families (one stream's) through one cursor; the
+// count, or -1 on failure.
+long ReadFamilySet(const bbk_file_t* file, unsigned families, const char* camera_id,
+                   double* checksum) {
+  bbk_cursor_t* cursor = nullptr;
+  if (bbk_cursor_open_families(file, families, camera_id, nullptr, &cursor, nullptr) != BBK_OK) {
+    return -1;
+  }
+  long count = 0;
+  bbk_record_t record;
+  int code;
+  while ((code = bbk_cursor_next_record(cursor, &record, nullptr)) == BBK_OK) {
+    *checksum += FieldOf(record);
+    ++count;
+  }
+  bbk_cursor_close(cursor);
+  return code == BBK_DONE ? count : -1;
+}
+
+// Every family of the file, one cursor for each stream that holds them; the
+// records, or -1.
+long ReadInOnePass(const ShapeFile& shape, double* checksum) {
+  unsigned status_stream = 0;
+  bool personnel = false;
+  const char* camera_id = nullptr;
+  unsigned camera = 0;
+  for (const FamilyRead& read : shape.families) {
+    if (read.family == BBK_RECORDS_PERSONNEL) {
+      personnel = true;
+    } else if (read.camera_id != nullptr) {
+      camera_id = read.camera_id;
+      camera |= BBK_FAMILY_BIT(read.family);
+    } else {
+      status_stream |= BBK_FAMILY_BIT(read.family);
+    }
+  }
+  bbk_file_t* file = nullptr;
+  if (bbk_file_open(shape.path.c_str(), &file, nullptr) != BBK_OK) return -1;
+  long total = 0;
+  const auto add = [&total](long count) { total = total < 0 || count < 0 ? -1 : total + count; };
+  if (status_stream != 0) add(ReadFamilySet(file, status_stream, nullptr, checksum));
+  if (camera != 0) add(ReadFamilySet(file, camera, camera_id, checksum));
+  if (personnel) add(ReadFamilySet(file, BBK_FAMILY_BIT(BBK_RECORDS_PERSONNEL), nullptr, checksum));
+  bbk_file_close(file);
+  return total;
+}
+
+// The cursors ReadInOnePass opens.
+size_t StreamsOf(const ShapeFile& shape) {
+  bool status_stream = false, personnel = false, camera = false;
+  for (const FamilyRead& read : shape.families) {
+    personnel = personnel || read.family == BBK_RECORDS_PERSONNEL;
+    camera = camera || read.camera_id != nullptr;
+    status_stream =
+        status_stream || (read.family != BBK_RECORDS_PERSONNEL && read.camera_id == nullptr);
+  }
+  return size_t{status_stream} + size_t{personnel} + size_t{camera};
+}
+
 struct PythonFigures {
   bool ran = false;
   double wall_ms = 0, cpu_ms = 0;
@@ -276,6 +352,7 @@ PythonFigures RunPython(const ShapeFile& shape, const StreamLocation& where, int
 }
 
 struct Row {
+  bool refused = false;
   std::string name;
   std::string read;  // which families
   long records = 0;
@@ -296,6 +373,13 @@ void PrintRows(const std::vector<Row>& rows, bool python) {
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n",
               python ? "---:|---:|" : "");
   for (const Row& row : rows) {
+    if (row.refused) {
+      std::printf(
+          "| %s | refused: larger than the largest stream readers accept | | | | | | | | "
+          "| | |%s\n",
+          row.name.c_str(), python ? " | |" : "");
+      continue;
+    }
     const Figures& f = row.figures;
     std::printf("| %s | %s | %ld | %.1f | %.1f | %.1f | %.1f | %.2f | %.2f | %.0f | %.1f | %.1f |",
                 row.name.c_str(), row.read.c_str(), row.records, f.wall_ms, f.cpu_ms,
@@ -343,15 +427,27 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   for (int day_count : options.days) {
     for (const ShapeFile& shape : WriteShapes(dir, day_count)) {
+      const std::string name =
+          shape.shape + ", " + std::to_string(day_count) + (day_count == 1 ? " day" : " days");
+      if (shape.refused) {
+        Row refused;
+        refused.refused = true;
+        refused.name = name;
+        rows.push_back(refused);
+        continue;
+      }
       StreamLocation where;
       if (!LocateMainStream(shape.path, &where)) Fail("cannot read the header of " + shape.path);
       Row samples;
-      samples.name =
-          shape.shape + ", " + std::to_string(day_count) + (day_count == 1 ? " day" : " days");
+      samples.name = name;
       samples.read = "samples";
       samples.stored = where.stored;
       Row every = samples;
       every.read = "every family (" + std::to_string(shape.families.size()) + " cursors)";
+      Row one_pass = samples;
+      const size_t streams = StreamsOf(shape);
+      one_pass.read = "every family, one pass (" + std::to_string(streams) +
+                      (streams == 1 ? " cursor)" : " cursors)");
       double checksum = 0;
       WalkTotals totals;
       const std::vector<Figures> figures = Measure(
@@ -363,13 +459,20 @@ int main(int argc, char** argv) {
               return (every.records = ReadThroughCursors(shape, shape.families.size(), &checksum)) >
                      0;
             }},
+           {"every family, one pass", [] {},
+            [&] { return (one_pass.records = ReadInOnePass(shape, &checksum)) > 0; }},
            {"floor", [] {}, [&] { return ReadFloor(shape.path, where, &totals); }}});
       samples.figures = figures[0];
       every.figures = figures[1];
-      samples.floor = every.floor = figures[2];
-      if (python) samples.python = every.python = RunPython(shape, where, options.runs);
+      one_pass.figures = figures[2];
+      samples.floor = every.floor = one_pass.floor = figures[3];
+      if (python) {
+        samples.python = every.python = one_pass.python = RunPython(shape, where, options.runs);
+      }
+      if (one_pass.records != every.records) Fail("the one-pass read lost records");
       rows.push_back(samples);
       rows.push_back(every);
+      rows.push_back(one_pass);
     }
   }
   std::printf("Medians of %d runs; records are those of every family the file holds.\n\n",

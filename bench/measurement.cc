@@ -96,7 +96,7 @@ std::vector<int> ParseDayCounts(const char* text) {
   std::vector<int> days;
   for (const char* p = text; *p != '\0';) {
     const int count = static_cast<int>(std::strtol(p, nullptr, 10));
-    days.push_back(std::max(1, std::min(4, count)));
+    days.push_back(std::max(1, std::min(8, count)));
     const char* comma = std::strchr(p, ',');
     p = comma != nullptr ? comma + 1 : p + std::strlen(p);
   }

@@ -235,6 +235,31 @@ std::vector<Command> Commands() {
          return std::vector<std::string>{"export", f.day, "--format", "geojson", "-o", out};
        },
        false},
+      {"export --format kml",
+       [](const DayFiles& f, const std::string& out) {
+         return std::vector<std::string>{"export", f.day, "--format", "kml", "-o", out};
+       },
+       false},
+      {"trips",
+       [](const DayFiles& f, const std::string&) {
+         return std::vector<std::string>{"trips", f.day};
+       },
+       true},
+      {"stops",
+       [](const DayFiles& f, const std::string&) {
+         return std::vector<std::string>{"stops", f.day};
+       },
+       true},
+      {"summary",
+       [](const DayFiles& f, const std::string&) {
+         return std::vector<std::string>{"summary", f.day};
+       },
+       true},
+      {"report",
+       [](const DayFiles& f, const std::string& out) {
+         return std::vector<std::string>{"report", f.day, "-o", out};
+       },
+       false},
       {"write --from-csv",
        [](const DayFiles& f, const std::string& out) {
          return std::vector<std::string>{"write", "--from-csv", f.csv, out};

@@ -9,6 +9,7 @@
 #include "analytics/analysis_settings.h"
 #include "bbkconv/bbk_analytics.h"
 #include "capi/analysis_handle.h"
+#include "capi/analysis_input.h"
 #include "capi/analysis_records.h"
 #include "capi/error.h"
 #include "capi/file_handle.h"
@@ -20,17 +21,12 @@ namespace {
 CStatus AnalyzeInto(const bbk_status_t* samples, size_t count, const bbk_alarm_t* alarms,
                     size_t alarm_count, const bbk_analysis_options_t* options,
                     bbk_analysis_t** out) {
-  AnalysisSettings settings;
-  std::string problem;
-  if (!TakeAnalysisOptions(options, &settings, &problem)) {
-    return CStatus::Error(BBK_EINVAL, problem);
-  }
-  ZoneRules zone;
-  if (!ResolveDayZone(settings, &zone, &problem)) return CStatus::Error(BBK_EINVAL, problem);
-  auto handle = std::make_unique<bbk_analysis_t>();
-  Analyze(samples, count, alarms, alarm_count, settings, zone, &handle->analysis);
-  *out = handle.release();
-  return CStatus::Ok();
+  AnalysisInput input;
+  const CStatus opened = input.Open(options);
+  if (opened.code != BBK_OK) return opened;
+  for (size_t i = 0; i < count; ++i) input.AddSample(samples[i]);
+  for (size_t i = 0; i < alarm_count; ++i) input.AddAlarm(alarms[i]);
+  return input.Finish(out);
 }
 
 // Copies item index of items into *out.
@@ -66,12 +62,12 @@ extern "C" BBK_API int bbk_analyze_file(const bbk_file_t* file,
   if (file == nullptr) return bbkconv::ReportNull("file", error);
   if (out == nullptr) return bbkconv::ReportNull("out", error);
   return bbkconv::RunAtBoundary(error, [&] {
-    std::vector<bbk_status_t> samples;
-    std::vector<bbk_alarm_t> alarms;
-    bbkconv::CStatus status = bbkconv::ReadAnalysisRecords(file->container, &samples, &alarms);
+    bbkconv::AnalysisInput input;
+    bbkconv::CStatus status = bbkconv::ReadAnalysisRecords(file->container, &input);
     if (status.code != BBK_OK) return status;
-    return bbkconv::AnalyzeInto(samples.data(), samples.size(), alarms.data(), alarms.size(),
-                                options, out);
+    status = input.Open(options);
+    if (status.code != BBK_OK) return status;
+    return input.Finish(out);
   });
 }
 

@@ -3,20 +3,18 @@
 #ifndef BBKCONV_CAPI_ANALYSIS_RECORDS_H_
 #define BBKCONV_CAPI_ANALYSIS_RECORDS_H_
 
-#include <vector>
-
 #include "bbkconv/bbk.h"
+#include "capi/analysis_input.h"
 #include "capi/error.h"
 #include "container/black_box_file.h"
 
 namespace bbkconv {
 
-// Reads every status record and alarm of file into *samples and *alarms;
-// a sample's empty input names are the header's.
+// Adds every status record and alarm of file to *input, a record at a
+// time; a sample's empty input names are the header's.
 // Fails as bbk_cursor_open and its next functions do (BBK_ENOTFOUND without
 // a status stream).
-CStatus ReadAnalysisRecords(const BlackBoxFile& file, std::vector<bbk_status_t>* samples,
-                            std::vector<bbk_alarm_t>* alarms);
+CStatus ReadAnalysisRecords(const BlackBoxFile& file, AnalysisInput* input);
 
 }  // namespace bbkconv
 

@@ -24,10 +24,35 @@ int NextOfFamily(bbk_cursor_t* cursor, std::initializer_list<int> families,
     for (const int family : families) {
       if (cursor->cursor.family() == family) return NextMapped(&cursor->cursor, records, map, out);
     }
+    if (cursor->cursor.family() == 0) {
+      return CStatus::Error(BBK_EINVAL,
+                            "the cursor reads several record families: bbk_cursor_next_record "
+                            "hands them out");
+    }
     return CStatus::Error(BBK_EINVAL, "the cursor reads record family " +
                                           std::to_string(cursor->cursor.family()) +
                                           ", which this function does not hand out");
   });
+}
+
+// Maps the record at place of batch into the member of *out its family names.
+void MapRecord(const RecordBatch& batch, const RecordCursor::Place& place, bbk_record_t* out) {
+  out->family = place.family;
+  const size_t i = place.index;
+  switch (place.family) {
+    case BBK_RECORDS_STATUS: ToCStatus(batch.status[i], &out->as.status); break;
+    case BBK_RECORDS_ALARM:
+    case BBK_RECORDS_CAMERA_ALARM: ToCAlarm(batch.alarms[i], &out->as.alarm); break;
+    case BBK_RECORDS_TRANSIT_BUS: ToCTransitBus(batch.transit[i], &out->as.transit_bus); break;
+    case BBK_RECORDS_CAR_BUS: ToCCarBus(batch.car[i], &out->as.car_bus); break;
+    case BBK_RECORDS_OBD: ToCObd(batch.obd[i], &out->as.obd); break;
+    case BBK_RECORDS_PERSONNEL: ToCPersonnel(batch.people[i], &out->as.personnel); break;
+    case BBK_RECORDS_CAMERA_STATUS: ToCCameraStatus(batch.camera[i], &out->as.camera_status); break;
+    case BBK_RECORDS_CAMERA_EVENT:
+    case BBK_RECORDS_STATUS_CAMERA_EVENT:
+      ToCCameraEvent(batch.events[i], &out->as.camera_event);
+      break;
+  }
 }
 
 }  // namespace
@@ -39,7 +64,21 @@ using bbkconv::RecordBatch;
 extern "C" BBK_API int bbk_cursor_open(const bbk_file_t* file, int family, const char* camera_id,
                                        const bbk_read_options_t* options, bbk_cursor_t** out,
                                        bbk_error_t* error) {
-  return bbkconv::OpenCursorHandle(file, family, camera_id, options, out, error);
+  if (file == nullptr) return bbkconv::ReportNull("file", error);
+  if (out == nullptr) return bbkconv::ReportNull("out", error);
+  if (family < BBK_RECORDS_STATUS || family > BBK_RECORDS_STATUS_CAMERA_EVENT) {
+    return bbkconv::Report(
+        bbkconv::CStatus::Error(BBK_EINVAL, "unknown record family " + std::to_string(family)),
+        error);
+  }
+  return bbkconv::OpenCursorHandle(file, BBK_FAMILY_BIT(family), camera_id, options, out, error);
+}
+
+extern "C" BBK_API int bbk_cursor_open_families(const bbk_file_t* file, unsigned families,
+                                                const char* camera_id,
+                                                const bbk_read_options_t* options,
+                                                bbk_cursor_t** out, bbk_error_t* error) {
+  return bbkconv::OpenCursorHandle(file, families, camera_id, options, out, error);
 }
 
 extern "C" BBK_API int bbk_cursor_family(const bbk_cursor_t* cursor) {
@@ -91,6 +130,18 @@ extern "C" BBK_API int bbk_cursor_next_camera_event(bbk_cursor_t* cursor, bbk_ca
                                                     bbk_error_t* error) {
   return NextOfFamily(cursor, {BBK_RECORDS_CAMERA_EVENT, BBK_RECORDS_STATUS_CAMERA_EVENT},
                       &RecordBatch::events, &bbkconv::ToCCameraEvent, out, error);
+}
+
+extern "C" BBK_API int bbk_cursor_next_record(bbk_cursor_t* cursor, bbk_record_t* out,
+                                              bbk_error_t* error) {
+  if (cursor == nullptr) return bbkconv::ReportNull("cursor", error);
+  if (out == nullptr) return bbkconv::ReportNull("out", error);
+  return bbkconv::RunAtBoundary(error, [&] {
+    bbkconv::RecordCursor::Place place;
+    bbkconv::CStatus status = cursor->cursor.Next(&place);
+    if (status.code == BBK_OK) bbkconv::MapRecord(cursor->cursor.batch(), place, out);
+    return status;
+  });
 }
 
 extern "C" BBK_API void bbk_cursor_close(bbk_cursor_t* cursor) { delete cursor; }

@@ -14,16 +14,17 @@
 
 namespace bbkconv {
 
-// Opens a new Handle (a struct with a RecordCursor `cursor`) over file into
-// *out; *out is written only on success.
+// Opens a new Handle (a struct with a RecordCursor `cursor`) over families
+// (a set of BBK_FAMILY_BIT()s) of file into *out; *out is written only on
+// success.
 template <typename Handle>
-int OpenCursorHandle(const bbk_file_t* file, int family, const char* camera_id,
+int OpenCursorHandle(const bbk_file_t* file, unsigned families, const char* camera_id,
                      const bbk_read_options_t* options, Handle** out, bbk_error_t* error) {
   if (file == nullptr) return ReportNull("file", error);
   if (out == nullptr) return ReportNull("out", error);
   return RunAtBoundary(error, [&] {
     auto handle = std::make_unique<Handle>();
-    CStatus status = handle->cursor.Open(file->container, family, camera_id, options);
+    CStatus status = handle->cursor.Open(file->container, families, camera_id, options);
     if (status.code == BBK_OK) *out = handle.release();
     return status;
   });
@@ -34,9 +35,9 @@ int OpenCursorHandle(const bbk_file_t* file, int family, const char* camera_id,
 template <typename Legacy, typename CRecord>
 CStatus NextMapped(RecordCursor* cursor, std::vector<Legacy> RecordBatch::*records,
                    void (*map)(const Legacy&, CRecord*), CRecord* out) {
-  size_t index = 0;
-  CStatus status = cursor->Next(&index);
-  if (status.code == BBK_OK) map((cursor->batch().*records)[index], out);
+  RecordCursor::Place place;
+  CStatus status = cursor->Next(&place);
+  if (status.code == BBK_OK) map((cursor->batch().*records)[place.index], out);
   return status;
 }
 

@@ -126,9 +126,12 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   BusFileRecords records;
   records.status = &day.status;
   records.alarms = &day.alarms;
+  BusFileStorage storage{StoreRule::kReplaceAsNewFile, choice, nullptr};
+  // The merged records give way to the compressed stream once encoded.
+  storage.records_encoded = [&day] { day = DayMerge(); };
   WriteOutcome outcome;
-  if (!WriteBusFileWithCamera(HeaderOf(base), base.date.c_str(), records, output,
-                              BusFileStorage{StoreRule::kReplaceAsNewFile, choice}, &outcome)) {
+  if (!WriteBusFileWithCamera(HeaderOf(base), base.date.c_str(), records, output, storage,
+                              &outcome)) {
     return WriteError(outcome, output);
   }
   return CStatus::Ok();

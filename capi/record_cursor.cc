@@ -17,19 +17,26 @@ namespace {
 constexpr char kStatusArray[] = "bson";
 constexpr char kPersonnelArray[] = "pinfo";
 
-bool IsStatusStreamFamily(int family) {
-  return family == BBK_RECORDS_STATUS || family == BBK_RECORDS_ALARM ||
-         family == BBK_RECORDS_TRANSIT_BUS || family == BBK_RECORDS_CAR_BUS ||
-         family == BBK_RECORDS_OBD || family == BBK_RECORDS_STATUS_CAMERA_EVENT;
-}
+constexpr unsigned kPersonnelFamilies = BBK_FAMILY_BIT(BBK_RECORDS_PERSONNEL);
 
-bool IsCameraFamily(int family) {
-  return family == BBK_RECORDS_CAMERA_STATUS || family == BBK_RECORDS_CAMERA_EVENT ||
-         family == BBK_RECORDS_CAMERA_ALARM;
-}
+// The order in which one document's records are handed out.
+constexpr int kHandOutOrder[] = {
+    BBK_RECORDS_STATUS,       BBK_RECORDS_CAMERA_STATUS,
+    BBK_RECORDS_ALARM,        BBK_RECORDS_CAMERA_ALARM,
+    BBK_RECORDS_TRANSIT_BUS,  BBK_RECORDS_CAR_BUS,
+    BBK_RECORDS_OBD,          BBK_RECORDS_PERSONNEL,
+    BBK_RECORDS_CAMERA_EVENT, BBK_RECORDS_STATUS_CAMERA_EVENT,
+};
+constexpr size_t kFamilyOrderLength = sizeof(kHandOutOrder) / sizeof(kHandOutOrder[0]);
 
-bool IsKnownFamily(int family) {
-  return IsStatusStreamFamily(family) || IsCameraFamily(family) || family == BBK_RECORDS_PERSONNEL;
+bool IsWithin(unsigned families, unsigned set) { return (families & ~set) == 0; }
+
+// The one family of a set of one, or 0.
+int SoleFamily(unsigned families) {
+  for (const int family : kHandOutOrder) {
+    if (families == BBK_FAMILY_BIT(family)) return family;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -53,6 +60,26 @@ class RecordCursor::DecodeScope {
   LastTimeGuardOff guard_off_;
 };
 
+CStatus RecordCursor::TakeFamilies(unsigned families) {
+  if (families == 0) return CStatus::Error(BBK_EINVAL, "no record family is asked for");
+  if (IsWithin(families, BBK_STATUS_STREAM_FAMILIES)) {
+    source_ = Source::kStatus;
+  } else if (IsWithin(families, BBK_CAMERA_STREAM_FAMILIES)) {
+    source_ = Source::kCamera;
+  } else if (families == kPersonnelFamilies) {
+    source_ = Source::kPersonnel;
+  } else if (IsWithin(families, BBK_STATUS_STREAM_FAMILIES | BBK_CAMERA_STREAM_FAMILIES |
+                                    kPersonnelFamilies)) {
+    return CStatus::Error(BBK_EINVAL, "the record families asked for are in more than one stream");
+  } else {
+    return CStatus::Error(BBK_EINVAL,
+                          "unknown record family in the set " + std::to_string(families));
+  }
+  families_ = families;
+  family_ = SoleFamily(families);
+  return CStatus::Ok();
+}
+
 CStatus RecordCursor::TakeOptions(const bbk_read_options_t* options) {
   if (options == nullptr) return CStatus::Ok();
   if (options->struct_size < sizeof(bbk_read_options_t)) {
@@ -75,11 +102,10 @@ CStatus RecordCursor::TakeOptions(const bbk_read_options_t* options) {
 
 // The streams the legacy reads choose for each family.
 CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_id) {
-  if (IsCameraFamily(family_)) {
+  if (source_ == Source::kCamera) {
     if (camera_id == nullptr) {
       return CStatus::Error(BBK_EINVAL, "camera_id is NULL for a camera family");
     }
-    source_ = Source::kCamera;
     stream_index_ = file.FindStream(StreamKind::kBwc, camera_id);
     if (stream_index_ < 0) {
       return CStatus::Error(BBK_ENOTFOUND,
@@ -90,8 +116,7 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
   if (camera_id != nullptr) {
     return CStatus::Error(BBK_EINVAL, "camera_id is given for a family outside a camera's stream");
   }
-  if (family_ == BBK_RECORDS_PERSONNEL) {
-    source_ = Source::kPersonnel;
+  if (source_ == Source::kPersonnel) {
     // A file of one stream has no personnel for the legacy reads, whatever
     // that stream's kind.
     if (file.directory().count() > 1)
@@ -99,7 +124,6 @@ CStatus RecordCursor::ChooseStream(const BlackBoxFile& file, const char* camera_
     if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no personnel stream");
     return CStatus::Ok();
   }
-  source_ = Source::kStatus;
   stream_index_ = file.FindStream(StreamKind::kBbk, std::string());
   if (stream_index_ < 0) return CStatus::Error(BBK_ENOTFOUND, "the file has no status stream");
   return CStatus::Ok();
@@ -137,39 +161,41 @@ CStatus RecordCursor::LoadDocuments(const BlackBoxFile& file) {
   return CStatus::Ok();
 }
 
-CStatus RecordCursor::Open(const BlackBoxFile& file, int family, const char* camera_id,
+CStatus RecordCursor::Open(const BlackBoxFile& file, unsigned families, const char* camera_id,
                            const bbk_read_options_t* options) {
-  if (!IsKnownFamily(family)) {
-    return CStatus::Error(BBK_EINVAL, "unknown record family " + std::to_string(family));
-  }
-  family_ = family;
-  CStatus status = TakeOptions(options);
+  CStatus status = TakeFamilies(families);
+  if (status.code == BBK_OK) status = TakeOptions(options);
   if (status.code == BBK_OK) status = ChooseStream(file, camera_id);
   if (status.code == BBK_OK) status = LoadDocuments(file);
   if (status.code != BBK_OK) return status;
-  // The decoders fill only the vectors they are given beside the two they
-  // always need.
+  ConnectOutputs(file);
+  return CStatus::Ok();
+}
+
+// The decoders fill only the vectors they are given beside the two they
+// always need.
+void RecordCursor::ConnectOutputs(const BlackBoxFile& file) {
   status_context_.status_out = &batch_.status;
   status_context_.alarm_out = &batch_.alarms;
   status_context_.format_selector = file.FormatSelector();
-  if (family_ == BBK_RECORDS_OBD) status_context_.obd_out = &batch_.obd;
-  if (family_ == BBK_RECORDS_TRANSIT_BUS) status_context_.can_out = &batch_.transit;
-  if (family_ == BBK_RECORDS_CAR_BUS) status_context_.hkcan_out = &batch_.car;
+  if (Reads(BBK_RECORDS_OBD)) status_context_.obd_out = &batch_.obd;
+  if (Reads(BBK_RECORDS_TRANSIT_BUS)) status_context_.can_out = &batch_.transit;
+  if (Reads(BBK_RECORDS_CAR_BUS)) status_context_.hkcan_out = &batch_.car;
   camera_context_.status_out = &batch_.camera;
   camera_context_.alarm_out = &batch_.alarms;
   camera_context_.bwc_out = &batch_.events;
-  return CStatus::Ok();
 }
 
 void RecordCursor::DecodeDocument(CBson& item) {
   switch (source_) {
     case Source::kStatus:
       // The camera events sit in "bwcevent" arrays beside the samples, which
-      // their family leaves undecoded.
-      if (family_ == BBK_RECORDS_STATUS_CAMERA_EVENT) {
-        DecodeEventListItem(&item, reinterpret_cast<uintptr_t>(&batch_.events));
-      } else {
+      // a cursor of that family alone leaves undecoded.
+      if (families_ != BBK_FAMILY_BIT(BBK_RECORDS_STATUS_CAMERA_EVENT)) {
         DecodeStatus(item, &status_context_);
+      }
+      if (Reads(BBK_RECORDS_STATUS_CAMERA_EVENT)) {
+        DecodeEventListItem(&item, reinterpret_cast<uintptr_t>(&batch_.events));
       }
       break;
     case Source::kCamera: DecodeCompactStatus(item, &camera_context_); break;
@@ -187,7 +213,21 @@ CStatus RecordCursor::Finish(bool malformed) {
                         stream_index_, -1);
 }
 
-CStatus RecordCursor::Next(size_t* index) {
+// The records of batch_ not yet handed out, family by family in the hand-out
+// order.
+bool RecordCursor::TakeFromBatch(Place* place) {
+  for (; order_position_ < kFamilyOrderLength; ++order_position_, handed_out_ = 0) {
+    const int family = kHandOutOrder[order_position_];
+    if (Reads(family) && handed_out_ < batch_.CountOf(family)) {
+      place->family = family;
+      place->index = handed_out_++;
+      return true;
+    }
+  }
+  return false;
+}
+
+CStatus RecordCursor::Next(Place* place) {
   if (final_code_ != BBK_OK) return CStatus::Code(final_code_);
   DecodeScope scope(this);
   for (;;) {
@@ -195,11 +235,9 @@ CStatus RecordCursor::Next(size_t* index) {
       final_code_ = BBK_STOPPED;
       return CStatus::Code(BBK_STOPPED);
     }
-    if (handed_out_ < batch_.CountOf(family_)) {
-      *index = handed_out_++;
-      return CStatus::Ok();
-    }
+    if (TakeFromBatch(place)) return CStatus::Ok();
     batch_.Clear();
+    order_position_ = 0;
     handed_out_ = 0;
     const bool stepped = stepper_.Next([this](CBson* item) { DecodeDocument(*item); });
     if (!stepped) return Finish(stepper_.StoppedOnMalformed());

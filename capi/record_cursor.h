@@ -1,8 +1,9 @@
-// RecordCursor: the records of one family in one stream of a file, one per
-// call, decoded by the same per-document decoders as the legacy reads. The
-// cursor holds the decompressed stream and steps through its array of
-// documents; it holds only the records of the document it is handing out.
-// Every C cursor of bbk.h is one of these.
+// RecordCursor: the records of one or several families of one stream of a
+// file, one per call, decoded by the same per-document decoders as the legacy
+// reads. The cursor holds the decompressed stream and steps through its
+// array of documents once, decoding each for every family it reads; it holds
+// only the records of the document it is handing out. Every C cursor of
+// bbk.h is one of these.
 #ifndef BBKCONV_CAPI_RECORD_CURSOR_H_
 #define BBKCONV_CAPI_RECORD_CURSOR_H_
 
@@ -30,20 +31,28 @@ class RecordCursor {
   RecordCursor(const RecordCursor&) = delete;
   RecordCursor& operator=(const RecordCursor&) = delete;
 
+  // A record handed out: its family and its position in that family's
+  // vector of batch().
+  struct Place {
+    int family = 0;
+    size_t index = 0;
+  };
+
   // Takes the options (null: none) and decompresses the stream that holds
-  // family (a bbk_record_family_t); camera_id names the camera for the
-  // camera families and is null for the others. REQUIRES: file outlives the
-  // cursor. Fails with the codes that bbk_cursor_open documents.
-  CStatus Open(const BlackBoxFile& file, int family, const char* camera_id,
+  // families (a set of BBK_FAMILY_BIT()s of one stream); camera_id names the
+  // camera for the camera families and is null for the others. REQUIRES:
+  // file outlives the cursor. Fails with the codes that
+  // bbk_cursor_open_families documents.
+  CStatus Open(const BlackBoxFile& file, unsigned families, const char* camera_id,
                const bbk_read_options_t* options);
 
+  // The family read, or 0 when the cursor reads several.
   int family() const { return family_; }
 
-  // Steps to the next admitted record of the family: BBK_OK with *index its
-  // position in the family's vector of batch(), valid until the next call;
-  // BBK_DONE or BBK_STOPPED, or BBK_ECORRUPT once on a malformed document.
-  // REQUIRES: Open succeeded.
-  CStatus Next(size_t* index);
+  // Steps to the next admitted record: BBK_OK with *place valid until the
+  // next call; BBK_DONE or BBK_STOPPED, or BBK_ECORRUPT once on a malformed
+  // document. REQUIRES: Open succeeded.
+  CStatus Next(Place* place);
   const RecordBatch& batch() const { return batch_; }
 
  private:
@@ -51,16 +60,21 @@ class RecordCursor {
   enum class Source { kStatus, kPersonnel, kCamera };
   class DecodeScope;
 
+  CStatus TakeFamilies(unsigned families);
   CStatus TakeOptions(const bbk_read_options_t* options);
   CStatus ChooseStream(const BlackBoxFile& file, const char* camera_id);
   CStatus LoadDocuments(const BlackBoxFile& file);
+  void ConnectOutputs(const BlackBoxFile& file);
+  bool Reads(int family) const { return (families_ & BBK_FAMILY_BIT(family)) != 0; }
   void DecodeDocument(CBson& item);
+  bool TakeFromBatch(Place* place);
   CStatus Finish(bool malformed);
   bool StopRequested() const { return stop_flag_ != nullptr && *stop_flag_ != 0; }
   void ReportProgress(double fraction) const {
     if (progress_ != nullptr) progress_(fraction, progress_user_);
   }
 
+  unsigned families_ = 0;
   int family_ = 0;
   Source source_ = Source::kStatus;
   std::vector<TimeRange> ranges_;
@@ -77,7 +91,10 @@ class RecordCursor {
   int final_code_ = BBK_OK;  // BBK_DONE or BBK_STOPPED once the cursor has ended
 
   RecordBatch batch_;
-  size_t handed_out_ = 0;  // records of batch_ already handed out
+  // The hand-out position in batch_: a place in the family order, and the
+  // records of that family already handed out.
+  size_t order_position_ = 0;
+  size_t handed_out_ = 0;
   StatusDecodeContext status_context_;
   CompactDecodeContext camera_context_;
   // The personnel decoder's last accepted case-entry time, carried from one

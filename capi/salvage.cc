@@ -89,30 +89,36 @@ std::vector<uint8_t> LayOutImage(const SalvageHeader& header,
   return image;
 }
 
-// The records a cursor of family hands out; 0 when the file has no such stream.
-int64_t CountRecords(const BlackBoxFile& file, int family, const char* camera_id) {
+// Adds the records of families (a set of one stream's) that one cursor hands
+// out to counts, by family; nothing when the file has no such stream.
+void CountRecords(const BlackBoxFile& file, unsigned families, const char* camera_id,
+                  int64_t* counts) {
   RecordCursor cursor;
-  if (cursor.Open(file, family, camera_id, nullptr).code != BBK_OK) return 0;
-  int64_t count = 0;
-  size_t index = 0;
-  while (cursor.Next(&index).code == BBK_OK) ++count;
-  return count;
+  if (cursor.Open(file, families, camera_id, nullptr).code != BBK_OK) return;
+  RecordCursor::Place place;
+  while (cursor.Next(&place).code == BBK_OK) ++counts[place.family];
 }
 
+unsigned FamilySet(const int* begin, const int* end) {
+  unsigned set = 0;
+  for (const int* family = begin; family != end; ++family) set |= BBK_FAMILY_BIT(*family);
+  return set;
+}
+
+// REQUIRES: summary->records_saved holds zeros.
 void CountSaved(const std::vector<uint8_t>& image, bbk_salvage_summary_t* summary) {
   BlackBoxFile file;
   if (!file.ParseHeader(image.data(), static_cast<int32_t>(image.size()))) return;
-  for (int family : kStatusFamilies) {
-    summary->records_saved[family] = CountRecords(file, family, nullptr);
-  }
-  summary->records_saved[BBK_RECORDS_PERSONNEL] =
-      CountRecords(file, BBK_RECORDS_PERSONNEL, nullptr);
+  int64_t* counts = summary->records_saved;
+  CountRecords(file, FamilySet(std::begin(kStatusFamilies), std::end(kStatusFamilies)), nullptr,
+               counts);
+  CountRecords(file, BBK_FAMILY_BIT(BBK_RECORDS_PERSONNEL), nullptr, counts);
+  const unsigned camera_families =
+      FamilySet(std::begin(kCameraFamilies), std::end(kCameraFamilies));
   std::set<std::string> cameras;
   for (const StreamEntry& entry : file.directory().entries()) {
     if (entry.kind != StreamKind::kBwc || !cameras.insert(entry.camera_id).second) continue;
-    for (int family : kCameraFamilies) {
-      summary->records_saved[family] += CountRecords(file, family, entry.camera_id.c_str());
-    }
+    CountRecords(file, camera_families, entry.camera_id.c_str(), counts);
   }
 }
 

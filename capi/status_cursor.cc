@@ -7,7 +7,8 @@
 extern "C" BBK_API int bbk_status_cursor_open(const bbk_file_t* file,
                                               const bbk_read_options_t* options,
                                               bbk_status_cursor_t** out, bbk_error_t* error) {
-  return bbkconv::OpenCursorHandle(file, BBK_RECORDS_STATUS, nullptr, options, out, error);
+  return bbkconv::OpenCursorHandle(file, BBK_FAMILY_BIT(BBK_RECORDS_STATUS), nullptr, options, out,
+                                   error);
 }
 
 extern "C" BBK_API int bbk_status_cursor_next(bbk_status_cursor_t* cursor, bbk_status_t* out,

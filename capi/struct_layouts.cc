@@ -420,3 +420,7 @@ static_assert(offsetof(bbk_analysis_point_t, temperature_inside_valid) == 84);
 static_assert(offsetof(bbk_analysis_point_t, temperature_outside_valid) == 85);
 static_assert(offsetof(bbk_analysis_point_t, reserved_flags) == 86);
 static_assert(offsetof(bbk_analysis_point_t, reserved) == 88);
+
+static_assert(sizeof(bbk_record_t) == 440, "bbk_record_t is a 440-byte layout");
+static_assert(offsetof(bbk_record_t, family) == 0);
+static_assert(offsetof(bbk_record_t, as) == 8);

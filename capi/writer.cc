@@ -89,7 +89,18 @@ CStatus FileWriter::Finish() {
   const WriterRecords& r = records_;
   const BusFileRecords records{&r.status, &r.people,  &r.events, &r.alarms,
                                &r.obd,    &r.transit, &r.car};
-  const BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_};
+  BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_, nullptr};
+  // The status stream's records give way to its compressed bytes once
+  // encoded; the personnel records are encoded after them.
+  storage.records_encoded = [this] {
+    WriterRecords& held = records_;
+    held.status = {};
+    held.alarms = {};
+    held.transit = {};
+    held.car = {};
+    held.obd = {};
+    held.events = {};
+  };
   WriteOutcome outcome;
   const bool written = WriteBusFileWithCamera(info_, has_date_ ? date_.c_str() : nullptr, records,
                                               path_.c_str(), storage, &outcome);

@@ -94,8 +94,17 @@ void MergeDayFiles(const std::vector<std::string>& paths, const std::string* ter
     report.verdict = DecideMerge(merge_terid, day, file, report);
     if (report.verdict == InputVerdict::kMerged) MergeInto(&day, &file);
   }
-  out->status.reserve(std::max(kSecondsPerDay, day.status.size()));
-  out->status.assign(day.status.begin(), day.status.end());
+  // The day's records are handed over with the capacity the copy the merge
+  // always gave would have (a day's seconds at least); only when they were
+  // read or merged with another one are they copied, so that a host's vector
+  // sees the same capacity either way.
+  const size_t capacity = std::max(kSecondsPerDay, day.status.size());
+  if (day.status.capacity() == capacity) {
+    out->status.swap(day.status);
+  } else {
+    out->status.reserve(capacity);
+    out->status.assign(day.status.begin(), day.status.end());
+  }
   out->alarms.assign(day.alarms.begin(), day.alarms.end());
 }
 

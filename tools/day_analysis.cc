@@ -1,7 +1,6 @@
 #include "day_analysis.h"
 
 #include <cstring>
-#include <vector>
 
 namespace bbkconv {
 namespace tools {
@@ -61,25 +60,42 @@ bbk_alarm_t ToAlarm(const AlarmRecord& a) {
 
 }  // namespace
 
-bool AnalyzeDay(const DayRecords& day, const bbk_header_t& header, int32_t clock_utc_offset_s,
-                Analysis* out, std::string* error) {
-  std::vector<bbk_status_t> samples;
-  samples.reserve(day.status.size());
-  for (const StatusRecord& r : day.status) samples.push_back(ToSample(r, header));
-  std::vector<bbk_alarm_t> alarms;
-  alarms.reserve(day.alarms.size());
-  for (const AlarmRecord& a : day.alarms) alarms.push_back(ToAlarm(a));
+DayAnalysis::DayAnalysis(const bbk_header_t& header, int32_t clock_utc_offset_s) : header_(header) {
   bbk_analysis_options_t options = BBK_ANALYSIS_OPTIONS_INIT;
   options.clock_utc_offset_s = clock_utc_offset_s;
+  bbk_analysis_builder_t* builder = nullptr;
+  failed_ = bbk_analysis_builder_open(&options, &builder, &failure_) != BBK_OK;
+  builder_.reset(builder);
+}
+
+void DayAnalysis::AddSample(const StatusRecord& r) {
+  if (failed_) return;
+  const bbk_status_t sample = ToSample(r, header_);
+  failed_ = bbk_analysis_builder_add(builder_.get(), &sample, 1, nullptr, 0, &failure_) != BBK_OK;
+}
+
+void DayAnalysis::AddAlarm(const AlarmRecord& a) {
+  if (failed_) return;
+  const bbk_alarm_t alarm = ToAlarm(a);
+  failed_ = bbk_analysis_builder_add(builder_.get(), nullptr, 0, &alarm, 1, &failure_) != BBK_OK;
+}
+
+bool DayAnalysis::Finish(Analysis* out, std::string* error) {
   bbk_analysis_t* analysis = nullptr;
-  bbk_error_t failure{};
-  if (bbk_analyze_samples(samples.data(), samples.size(), alarms.data(), alarms.size(), &options,
-                          &analysis, &failure) != BBK_OK) {
-    *error = std::string("cannot analyse the day: ") + failure.message;
+  if (failed_ || bbk_analysis_builder_finish(builder_.get(), &analysis, &failure_) != BBK_OK) {
+    *error = std::string("cannot analyse the day: ") + failure_.message;
     return false;
   }
   out->reset(analysis);
   return true;
+}
+
+bool AnalyzeDay(const DayRecords& day, const bbk_header_t& header, int32_t clock_utc_offset_s,
+                Analysis* out, std::string* error) {
+  DayAnalysis analysis(header, clock_utc_offset_s);
+  for (const StatusRecord& r : day.status) analysis.AddSample(r);
+  for (const AlarmRecord& a : day.alarms) analysis.AddAlarm(a);
+  return analysis.Finish(out, error);
 }
 
 }  // namespace tools

@@ -13,6 +13,7 @@
 #include "day_analysis.h"
 #include "day_reader.h"
 #include "input_file.h"
+#include "main_stream_analysis.h"
 #include "main_stream_cursor.h"
 #include "output_file.h"
 #include "time_options.h"
@@ -69,16 +70,14 @@ struct ExportOptions {
   bool all_points = false;
 };
 
-// The track formats' document of the day, laid out in o.format.
-bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_header_t& header,
-                      const std::string& name, int32_t offset, FILE* out, std::string* error) {
-  Analysis analysis;
+// The track formats' document of the analysed day, laid out in o.format;
+// day gives the alarm texts and the camera events.
+bool WriteTrackDocument(const ExportOptions& o, const bbk_analysis_t* analysis,
+                        const DayRecords& day, const std::string& name, FILE* out,
+                        std::string* error) {
   TrackDocument document;
   const TrackMode mode = o.all_points ? TrackMode::kAllPoints : TrackMode::kTrips;
-  if (!AnalyzeDay(day, header, offset, &analysis, error) ||
-      !BuildTrackDocument(analysis.get(), day, name, mode, &document, error)) {
-    return false;
-  }
+  if (!BuildTrackDocument(analysis, day, name, mode, &document, error)) return false;
   bool written = false;
   if (o.format == "gpx") {
     written = WriteGpx(document, o.gpx_version == "1.0" ? GpxVersion::k10 : GpxVersion::k11, out);
@@ -89,6 +88,41 @@ bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_h
   }
   if (!written) *error = "cannot write the export";
   return written;
+}
+
+// The track formats' document of the day, laid out in o.format.
+bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_header_t& header,
+                      const std::string& name, int32_t offset, FILE* out, std::string* error) {
+  Analysis analysis;
+  return AnalyzeDay(day, header, offset, &analysis, error) &&
+         WriteTrackDocument(o, analysis.get(), day, name, out, error);
+}
+
+// The track formats of a whole main stream: each status record goes to the
+// analysis as the cursor hands it out, so that the day's records are never
+// held.
+int ExportStreamedTracks(const ExportOptions& o, const GlobalOptions& global,
+                         const InputFile& input, const DayFile& file, int32_t offset) {
+  std::string error;
+  Analysis analysis;
+  DayRecords marks;
+  if (!AnalyzeMainStream(input.name(), file, global, offset, &analysis, &marks, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  OutputFile output;
+  if (!output.OpenStream(o.output, &error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  const bool written = WriteTrackDocument(o, analysis.get(), marks, file.header().terminal_id,
+                                          output.stream(), &error);
+  if (!written && !output.write_failure().empty()) error = output.write_failure();
+  if (!written || !output.Commit(&error)) {
+    Complain(error);
+    return kExitFailure;
+  }
+  return kExitSuccess;
 }
 
 // export --format csv of the main stream: each row written as the cursor
@@ -166,6 +200,9 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
   }
   if (o.format == "csv" && o.bwc.empty() && CursorsReadMainStream(file, global)) {
     return ExportStreamedCsv(o, global, input, file, window);
+  }
+  if (o.format != "csv" && o.bwc.empty() && !window.set && CursorsReadMainStream(file, global)) {
+    return ExportStreamedTracks(o, global, input, file, offset);
   }
   DayRecords day;
   if (!o.bwc.empty()) {

@@ -27,23 +27,30 @@ constexpr char kSeparator[] = ", ";
 constexpr size_t kOpenLength = sizeof(kOpen) - 1;
 constexpr size_t kCloseLength = sizeof(kClose) - 1;
 
-// Writes the text of the element at iter ("key" : value). False when it
-// cannot be rendered.
-bool PutElement(const bson_iter_t* iter, JsonMode mode, FILE* out) {
-  bson_t single = BSON_INITIALIZER;
-  const bool built = bson_append_iter(&single, nullptr, 0, iter);
-  size_t length = 0;
-  Text text;
-  if (built) text = Render(&single, mode, &length);
-  bson_destroy(&single);
-  if (text == nullptr || length < kOpenLength + kCloseLength) return false;
-  std::fwrite(text.get() + kOpenLength, 1, length - kOpenLength - kCloseLength, out);
-  return true;
+// A container holding more BSON bytes than this is written part by part
+// (a record that carries a day's alarms or bus values is megabytes), so
+// that no rendering held at once outgrows a few hundred kilobytes.
+constexpr uint32_t kSplitBytes = 64 * 1024;
+
+// The BSON bytes of the document or array at iter; 0 for other values.
+uint32_t ContainerBytes(const bson_iter_t* iter) {
+  uint32_t length = 0;
+  const uint8_t* data = nullptr;
+  if (BSON_ITER_HOLDS_DOCUMENT(iter)) {
+    bson_iter_document(iter, &length, &data);
+  } else if (BSON_ITER_HOLDS_ARRAY(iter)) {
+    bson_iter_array(iter, &length, &data);
+  }
+  return length;
 }
 
-// Writes the "key" : part of the array element at iter: the rendering of
-// a document holding the key and an empty array, cut at the array.
-bool PutArrayKey(const bson_iter_t* iter, JsonMode mode, FILE* out) {
+bool IsLarge(const bson_iter_t* iter) { return ContainerBytes(iter) > kSplitBytes; }
+
+bool PutContainer(const bson_iter_t* iter, JsonMode mode, FILE* out);
+
+// Writes the "key" : part of the element at iter: the rendering of a
+// document holding the key and an empty array, cut at the array.
+bool PutKey(const bson_iter_t* iter, JsonMode mode, FILE* out) {
   bson_t single = BSON_INITIALIZER;
   bson_t empty = BSON_INITIALIZER;
   const bool built = bson_append_array(&single, bson_iter_key(iter),
@@ -61,20 +68,39 @@ bool PutArrayKey(const bson_iter_t* iter, JsonMode mode, FILE* out) {
   return true;
 }
 
-// Writes the value of one array item: a document directly, anything else
-// through a one-element document.
+// Writes the text of the element at iter ("key" : value). False when it
+// cannot be rendered.
+bool PutElement(const bson_iter_t* iter, JsonMode mode, FILE* out) {
+  if (IsLarge(iter)) return PutKey(iter, mode, out) && PutContainer(iter, mode, out);
+  bson_t single = BSON_INITIALIZER;
+  const bool built = bson_append_iter(&single, nullptr, 0, iter);
+  size_t length = 0;
+  Text text;
+  if (built) text = Render(&single, mode, &length);
+  bson_destroy(&single);
+  if (text == nullptr || length < kOpenLength + kCloseLength) return false;
+  std::fwrite(text.get() + kOpenLength, 1, length - kOpenLength - kCloseLength, out);
+  return true;
+}
+
+// Writes the value of one array item: a large container part by part, a
+// document that is not empty directly (libbson frames an empty document
+// differently at the top), anything else through a one-element document.
 bool PutItem(const bson_iter_t* item, JsonMode mode, FILE* out) {
+  if (IsLarge(item)) return PutContainer(item, mode, out);
   if (BSON_ITER_HOLDS_DOCUMENT(item)) {
     uint32_t length = 0;
     const uint8_t* data = nullptr;
     bson_t doc;
     bson_iter_document(item, &length, &data);
     if (!bson_init_static(&doc, data, length)) return false;
-    size_t text_length = 0;
-    const Text text = Render(&doc, mode, &text_length);
-    if (text == nullptr) return false;
-    std::fwrite(text.get(), 1, text_length, out);
-    return true;
+    if (!bson_empty(&doc)) {
+      size_t text_length = 0;
+      const Text text = Render(&doc, mode, &text_length);
+      if (text == nullptr) return false;
+      std::fwrite(text.get(), 1, text_length, out);
+      return true;
+    }
   }
   // "{ "key" : value }": the key of an array item is its index, so drop it.
   bson_t single = BSON_INITIALIZER;
@@ -90,6 +116,25 @@ bool PutItem(const bson_iter_t* item, JsonMode mode, FILE* out) {
   return true;
 }
 
+// Writes the document or array at iter as libbson frames it within its
+// parent: "{ " elements " }" or "[ " items " ]", separated by ", ". The
+// stream was checked to nest no deeper than kMaxNestingDepth, which bounds
+// the recursion.
+bool PutContainer(const bson_iter_t* iter, JsonMode mode, FILE* out) {
+  const bool is_array = BSON_ITER_HOLDS_ARRAY(iter);
+  bson_iter_t child;
+  if (!bson_iter_recurse(iter, &child)) return false;
+  std::fputs(is_array ? "[ " : kOpen, out);
+  bool first = true;
+  while (bson_iter_next(&child)) {
+    if (!first) std::fputs(kSeparator, out);
+    first = false;
+    if (!(is_array ? PutItem(&child, mode, out) : PutElement(&child, mode, out))) return false;
+  }
+  std::fputs(is_array ? " ]" : kClose, out);
+  return true;
+}
+
 std::string Unrenderable(size_t index, const char* array) {
   return "element " + std::to_string(index) + " of \"" + array + "\" holds text that is not UTF-8";
 }
@@ -100,7 +145,7 @@ bool PutArrayStreamed(const bson_iter_t* array, JsonMode mode, FILE* out, std::s
     *error = "the record array cannot be read";
     return false;
   }
-  if (!PutArrayKey(array, mode, out)) {
+  if (!PutKey(array, mode, out)) {
     *error = "the stream holds text that is not UTF-8";
     return false;
   }
@@ -176,7 +221,11 @@ bool PutRecordLines(const bson_t* doc, const char* array, JsonMode mode, FILE* o
       return false;
     }
     bson_iter_document(&items, &length, &data);
-    if (!bson_init_static(&item, data, length) || !PutDocumentLine(&item, mode, out)) {
+    const bool written =
+        IsLarge(&items)
+            ? PutContainer(&items, mode, out) && std::fputc('\n', out) != EOF
+            : bson_init_static(&item, data, length) && PutDocumentLine(&item, mode, out);
+    if (!written) {
       *error = Unrenderable(index, array);
       return false;
     }

@@ -8,9 +8,6 @@ namespace bbkconv {
 namespace tools {
 namespace {
 
-struct FileClose {
-  void operator()(bbk_file_t* file) const { bbk_file_close(file); }
-};
 struct AnalysisFree {
   void operator()(bbk_analysis_t* analysis) const { bbk_analysis_free(analysis); }
 };
@@ -64,27 +61,20 @@ bool AnalyzeDayFile(const std::string& path, const std::string& name,
                     const bbk_analysis_options_t& options, bool with_points, FleetDay* out,
                     std::string* error) {
   // The tool's own reading names what keeps a file from being read (a
-  // directory, the system's reason, what the library found wrong).
-  DayFile directory;
-  std::vector<uint8_t> image;
-  if (!LoadDirectory(path, name, &directory, error, &image)) return false;
+  // directory, the system's reason, what the library found wrong); its
+  // handle, the file's one copy, is analysed.
+  DayFile file;
+  if (!LoadDirectory(path, name, &file, error)) return false;
   bbk_error_t failure;
-  bbk_file_t* opened = nullptr;
-  if (bbk_file_open_image(image.data(), image.size(), BBK_IMAGE_BORROW, &opened, &failure) !=
-      BBK_OK) {
-    *error = name + ": " + failure.message;
-    return false;
-  }
-  const std::unique_ptr<bbk_file_t, FileClose> file(opened);
   bbk_analysis_t* made = nullptr;
-  if (bbk_analyze_file(file.get(), &options, &made, &failure) != BBK_OK) {
+  if (bbk_analyze_file(file.handle(), &options, &made, &failure) != BBK_OK) {
     *error = name + ": " + failure.message;
     return false;
   }
   const AnalysisPtr analysis(made);
   *out = FleetDay();
   out->file = name;
-  out->terminal_id = directory.header().terminal_id;
+  out->terminal_id = file.header().terminal_id;
   out->options = options;
   if (!CopyAnalysis(analysis.get(), with_points, out, &failure)) {
     *error = name + ": " + failure.message;

@@ -67,13 +67,15 @@ bool StreamFiguresOf(const InputFile& input, const DayFile& file, const GlobalOp
     ++f->status;
     summer.Add(r);
   };
-  const bool read = CheckMainStream(input.name(), file, TimeWindow(), &events, error) &&
-                    VisitMainStatus(input.name(), file, TimeWindow(), options, visit, error) &&
-                    CountRecords(input.name(), file, BBK_RECORDS_ALARM, &f->alarms, error) &&
-                    CountRecords(input.name(), file, BBK_RECORDS_OBD, &f->obd, error) &&
-                    CountRecords(input.name(), file, BBK_RECORDS_TRANSIT_BUS, &f->transit, error) &&
-                    CountRecords(input.name(), file, BBK_RECORDS_CAR_BUS, &f->car, error) &&
-                    CountRecords(input.name(), file, BBK_RECORDS_PERSONNEL, &f->people, error);
+  MainStreamCounts counts;
+  const bool read =
+      CheckMainStream(input.name(), file, TimeWindow(), &events, error) &&
+      VisitMainStatus(input.name(), file, TimeWindow(), options, visit, error, &counts) &&
+      CountRecords(input.name(), file, BBK_RECORDS_PERSONNEL, &f->people, error);
+  f->alarms = counts.alarms;
+  f->obd = counts.obd;
+  f->transit = counts.transit;
+  f->car = counts.car;
   f->events = events.size();
   f->track = summer.Figures();
   return read;

@@ -21,28 +21,25 @@ void ShowProgress(double fraction, void* user) {
   *static_cast<int32_t*>(user) = static_cast<int32_t>(fraction * 100);
 }
 
-// A cursor over family; *found false when the file lacks its stream.
-bool OpenCursor(const DayFile& file, int family, const bbk_read_options_t* options, Cursor* cursor,
-                bool* found, bbk_error_t* error) {
+// A cursor over families (BBK_FAMILY_BIT()s of one stream); *found false
+// when the file lacks their stream.
+bool OpenCursor(const DayFile& file, unsigned families, const bbk_read_options_t* options,
+                Cursor* cursor, bool* found, bbk_error_t* error) {
   bbk_cursor_t* raw = nullptr;
-  const int opened = bbk_cursor_open(file.handle(), family, nullptr, options, &raw, error);
+  const int opened =
+      bbk_cursor_open_families(file.handle(), families, nullptr, options, &raw, error);
   cursor->reset(raw);
   *found = opened != BBK_ENOTFOUND;
   return opened == BBK_OK || opened == BBK_ENOTFOUND;
 }
 
-template <typename Record>
-bool CountFamily(const DayFile& file, int family, int (*next)(bbk_cursor_t*, Record*, bbk_error_t*),
-                 uint64_t* count, bbk_error_t* error) {
-  *count = 0;
-  Cursor cursor;
-  bool found = false;
-  if (!OpenCursor(file, family, nullptr, &cursor, &found, error)) return false;
-  if (!found) return true;
-  Record record;
-  int code = BBK_OK;
-  while ((code = next(cursor.get(), &record, error)) == BBK_OK) ++*count;
-  return code == BBK_DONE;
+void Count(const bbk_record_t& record, MainStreamCounts* counts) {
+  switch (record.family) {
+    case BBK_RECORDS_ALARM: ++counts->alarms; break;
+    case BBK_RECORDS_OBD: ++counts->obd; break;
+    case BBK_RECORDS_TRANSIT_BUS: ++counts->transit; break;
+    case BBK_RECORDS_CAR_BUS: ++counts->car; break;
+  }
 }
 
 }  // namespace
@@ -79,7 +76,8 @@ bool CheckMainStream(const std::string& shown, const DayFile& file, const TimeWi
 
 bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWindow& window,
                      const GlobalOptions& options,
-                     const std::function<void(const StatusRecord&)>& visit, std::string* error) {
+                     const std::function<void(const StatusRecord&)>& visit, std::string* error,
+                     MainStreamCounts* counts) {
   const std::string unreadable = shown + ": the status stream cannot be read";
   ProgressBar bar(options, "reading");
   bbk_read_options_t read = BBK_READ_OPTIONS_INIT;
@@ -93,14 +91,23 @@ bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWi
   Cursor cursor;
   bool found = false;
   bbk_error_t e;
-  if (!OpenCursor(file, BBK_RECORDS_STATUS, &read, &cursor, &found, &e) || !found) {
+  unsigned families = BBK_FAMILY_BIT(BBK_RECORDS_STATUS);
+  if (counts != nullptr) {
+    families |= BBK_FAMILY_BIT(BBK_RECORDS_ALARM) | BBK_FAMILY_BIT(BBK_RECORDS_OBD) |
+                BBK_FAMILY_BIT(BBK_RECORDS_TRANSIT_BUS) | BBK_FAMILY_BIT(BBK_RECORDS_CAR_BUS);
+  }
+  if (!OpenCursor(file, families, &read, &cursor, &found, &e) || !found) {
     *error = WithLibraryReason(unreadable);
     return false;
   }
-  bbk_status_t record;
+  bbk_record_t record;
   int code = BBK_OK;
-  while ((code = bbk_cursor_next_status(cursor.get(), &record, &e)) == BBK_OK) {
-    visit(StatusRecordOf(record));
+  while ((code = bbk_cursor_next_record(cursor.get(), &record, &e)) == BBK_OK) {
+    if (record.family == BBK_RECORDS_STATUS) {
+      visit(StatusRecordOf(record.as.status));
+    } else {
+      Count(record, counts);
+    }
   }
   if (code != BBK_DONE) {
     *error = WithLibraryReason(unreadable);
@@ -112,28 +119,16 @@ bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWi
 
 bool CountRecords(const std::string& shown, const DayFile& file, int family, uint64_t* count,
                   std::string* error) {
+  *count = 0;
   bbk_error_t e;
-  bool counted = false;
-  switch (family) {
-    case BBK_RECORDS_STATUS:
-      counted = CountFamily(file, family, &bbk_cursor_next_status, count, &e);
-      break;
-    case BBK_RECORDS_ALARM:
-      counted = CountFamily(file, family, &bbk_cursor_next_alarm, count, &e);
-      break;
-    case BBK_RECORDS_TRANSIT_BUS:
-      counted = CountFamily(file, family, &bbk_cursor_next_transit_bus, count, &e);
-      break;
-    case BBK_RECORDS_CAR_BUS:
-      counted = CountFamily(file, family, &bbk_cursor_next_car_bus, count, &e);
-      break;
-    case BBK_RECORDS_OBD:
-      counted = CountFamily(file, family, &bbk_cursor_next_obd, count, &e);
-      break;
-    case BBK_RECORDS_PERSONNEL:
-      counted = CountFamily(file, family, &bbk_cursor_next_personnel, count, &e);
-      break;
-    default: counted = CountFamily(file, family, &bbk_cursor_next_camera_event, count, &e); break;
+  Cursor cursor;
+  bool found = false;
+  bool counted = OpenCursor(file, BBK_FAMILY_BIT(family), nullptr, &cursor, &found, &e);
+  if (counted && found) {
+    bbk_record_t record;
+    int code = BBK_OK;
+    while ((code = bbk_cursor_next_record(cursor.get(), &record, &e)) == BBK_OK) ++*count;
+    counted = code == BBK_DONE;
   }
   if (!counted) *error = shown + ": " + e.message;
   return counted;

@@ -32,12 +32,22 @@ bool CursorsReadMainStream(const DayFile& file, const GlobalOptions& options);
 bool CheckMainStream(const std::string& shown, const DayFile& file, const TimeWindow& window,
                      std::vector<BwcEventRecord>* events, std::string* error);
 
+// The records of the status stream's other families in a window.
+struct MainStreamCounts {
+  uint64_t alarms = 0;
+  uint64_t obd = 0;
+  uint64_t transit = 0;
+  uint64_t car = 0;
+};
+
 // The second half: hands each status record in window to visit as it is
-// read, in place of collecting them.
+// read, in place of collecting them; with counts, also counts the records of
+// the stream's other families in the same pass.
 // REQUIRES: CheckMainStream(shown, file, ...) succeeded.
 bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWindow& window,
                      const GlobalOptions& options,
-                     const std::function<void(const StatusRecord&)>& visit, std::string* error);
+                     const std::function<void(const StatusRecord&)>& visit, std::string* error,
+                     MainStreamCounts* counts = nullptr);
 
 // Counts the records of family (a bbk_record_family_t other than the camera
 // families) in file; 0 when the file lacks the family's stream. False, with

@@ -50,6 +50,7 @@ bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusF
   request.main.encoding.convert_cspeed = true;
   request.main.events = SpanOf(records.events);
   request.main.obd = records.obd;
+  request.main_built = storage.records_encoded;
   return WriteBlackBoxFile(request, &file, outcome);
 }
 

@@ -5,6 +5,7 @@
 #ifndef BBKCONV_WRITING_BUS_FILE_H_
 #define BBKCONV_WRITING_BUS_FILE_H_
 
+#include <functional>
 #include <vector>
 
 #include "bbkconv/alarm_record.h"
@@ -32,6 +33,9 @@ struct BusFileRecords {
 struct BusFileStorage {
   StoreRule store = StoreRule::kMergeIntoExisting;
   Compression compression;
+  // As WriteRequest::main_built: the status, alarm, event, OBD and bus
+  // records may be released when it is called.
+  std::function<void()> records_encoded;
 };
 
 // Writes the file of ConvertBBKStructToBsonFile_BWC (include/bbkconv/

@@ -25,13 +25,14 @@ WriteFailure FailureOf(CompressFailure failure) {
 
 // The parallel compressor deflates the document's blocks while it is still
 // being built; the other encoders take it whole.
-bool CompressMainStream(const MainStreamContent& content, const Compression& choice,
+bool CompressMainStream(const WriteRequest& request, const Compression& choice,
                         CompressedStream* out, CompressFailure* failure) {
   std::optional<ParallelGzipStream> stream;
   if (choice.compressor == Compressor::kParallel) stream.emplace(choice.level, choice.threads);
   ItemArrayDocument document("bson");
   if (stream.has_value()) document.FeedInto(&*stream);
-  BuildMainStream(content, &document);
+  BuildMainStream(request.main, &document);
+  if (request.main_built) request.main_built();
   return CompressStreamDocumentWith(document.Finish(), choice, out, failure,
                                     stream.has_value() ? &*stream : nullptr);
 }
@@ -63,7 +64,7 @@ bool CompressStreams(const WriteRequest& request, CompressedStream* main, Compre
                      WriteOutcome* outcome) {
   CompressFailure why = CompressFailure::kNone;
   const Compression& choice = request.compression;
-  if (!CompressMainStream(request.main, choice, main, &why) ||
+  if (!CompressMainStream(request, choice, main, &why) ||
       (request.sv.count > 0 && !CompressSvStream(request.sv, choice, sv, &why))) {
     outcome->failure = FailureOf(why);
     return false;

@@ -5,6 +5,7 @@
 #define BBKCONV_WRITING_WRITE_ROAD_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "bbkconv/pinfo_record.h"
@@ -53,6 +54,10 @@ struct WriteRequest {
   StreamKind main_kind = StreamKind::kBbk;  // the kind under which the main stream is merged
   std::string main_bwc_id;                  // BWC id of the main stream
   Compression compression;                  // zlib at its default level unless set
+  // Called once the main stream's document is built, before it is
+  // compressed: the main records are not read after it, so the caller may
+  // release them and let the compressed bytes take their place.
+  std::function<void()> main_built;
 };
 
 // Opens the output unless it is merged into (logging "Open file failed!" +

@@ -620,6 +620,68 @@ BBK_API int bbk_cursor_next_camera_event(bbk_cursor_t* cursor, bbk_camera_event_
 /* Releases a cursor and the decompressed stream it holds; NULL is allowed. */
 BBK_API void bbk_cursor_close(bbk_cursor_t* cursor);
 
+/* ---- Several families in one pass -------------------------------------- */
+
+/* The bit of a family in a set of families: BBK_FAMILY_BIT(BBK_RECORDS_STATUS)
+ * | BBK_FAMILY_BIT(BBK_RECORDS_ALARM) names those two. */
+#define BBK_FAMILY_BIT(family) (1u << (unsigned)(family))
+
+/* The families of the status stream (status, alarm, the bus families and the
+ * status stream's camera events) and of a camera's stream. */
+#define BBK_STATUS_STREAM_FAMILIES                                                 \
+  (BBK_FAMILY_BIT(BBK_RECORDS_STATUS) | BBK_FAMILY_BIT(BBK_RECORDS_ALARM) |        \
+   BBK_FAMILY_BIT(BBK_RECORDS_TRANSIT_BUS) | BBK_FAMILY_BIT(BBK_RECORDS_CAR_BUS) | \
+   BBK_FAMILY_BIT(BBK_RECORDS_OBD) | BBK_FAMILY_BIT(BBK_RECORDS_STATUS_CAMERA_EVENT))
+#define BBK_CAMERA_STREAM_FAMILIES                                                        \
+  (BBK_FAMILY_BIT(BBK_RECORDS_CAMERA_STATUS) | BBK_FAMILY_BIT(BBK_RECORDS_CAMERA_EVENT) | \
+   BBK_FAMILY_BIT(BBK_RECORDS_CAMERA_ALARM))
+
+/* A record of any family, as bbk_cursor_next_record hands it out: family
+ * (a bbk_record_family_t) names the member of `as` that holds it. The
+ * records keep their sizes (they grow into their reserved bytes), so this
+ * one keeps its own. */
+typedef struct bbk_record_t {
+  int family;
+  uint8_t reserved_header[4];
+  union {
+    bbk_status_t status;
+    bbk_alarm_t alarm; /* both alarm families */
+    bbk_transit_bus_t transit_bus;
+    bbk_car_bus_t car_bus;
+    bbk_obd_t obd;
+    bbk_personnel_t personnel;
+    bbk_camera_status_t camera_status;
+    bbk_camera_event_t camera_event; /* both camera-event families */
+  } as;
+} bbk_record_t;
+
+/* Opens a cursor over the records of several families of one stream, each of
+ * the stream's documents decompressed and decoded once for all of them
+ * (opening a cursor per family decodes the stream once per family).
+ * families is a set of BBK_FAMILY_BIT()s within BBK_STATUS_STREAM_FAMILIES,
+ * within BBK_CAMERA_STREAM_FAMILIES (camera_id then names the camera, as for
+ * bbk_cursor_open), or the personnel family alone; camera_id must be NULL
+ * for the others. The stream, options and errors are those of
+ * bbk_cursor_open; BBK_EINVAL also for an empty set, an unknown family or
+ * families of more than one stream. *out is a new cursor owned by the
+ * caller, released with bbk_cursor_close; bbk_cursor_family gives 0 for it
+ * when it reads more than one family, and its records come only through
+ * bbk_cursor_next_record. REQUIRES: file stays open until the cursor is
+ * closed. Any thread. Since 1.3 (BBKCONV_1.3), as bbk_cursor_next_record. */
+BBK_API int bbk_cursor_open_families(const bbk_file_t* file, unsigned families,
+                                     const char* camera_id, const bbk_read_options_t* options,
+                                     bbk_cursor_t** out, bbk_error_t* error);
+
+/* The next record of any family the cursor reads (a cursor of
+ * bbk_cursor_open too), written to *out with its family; the codes are
+ * those of bbk_cursor_next_status. The records of one document come out by
+ * family, in the order status, camera status, alarms, transit bus, car bus,
+ * OBD, personnel, camera events; the records of each family come in the
+ * order its own cursor hands them out, so a host that keeps each family
+ * apart gets exactly what one cursor per family gives. Errors: BBK_EINVAL
+ * (NULL), BBK_ECORRUPT, BBK_ENOMEM. One thread at a time per cursor. */
+BBK_API int bbk_cursor_next_record(bbk_cursor_t* cursor, bbk_record_t* out, bbk_error_t* error);
+
 /* ---- Validation ------------------------------------------------------- */
 
 /* A validation report: every problem found in one file, in the order of the

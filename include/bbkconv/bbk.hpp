@@ -187,6 +187,9 @@ using ObdCursor = Cursor<bbk_obd_t, bbk_cursor_next_obd>;
 using PersonnelCursor = Cursor<bbk_personnel_t, bbk_cursor_next_personnel>;
 using CameraStatusCursor = Cursor<bbk_camera_status_t, bbk_cursor_next_camera_status>;
 using CameraEventCursor = Cursor<bbk_camera_event_t, bbk_cursor_next_camera_event>;
+// Records of several families in one pass; each record's family names its
+// member of bbk_record_t::as.
+using RecordCursor = Cursor<bbk_record_t, bbk_cursor_next_record>;
 
 // An open black-box file.
 class File {
@@ -300,6 +303,21 @@ class File {
   AlarmCursor camera_alarms(const std::string& camera_id,
                             const ReadOptions& options = ReadOptions()) const {
     return AlarmCursor(OpenCursor(BBK_RECORDS_CAMERA_ALARM, camera_id.c_str(), options));
+  }
+
+  // Several families of one stream in one pass (bbk_cursor_open_families):
+  // families is a set of BBK_FAMILY_BIT()s, camera_id empty for the
+  // status stream's and the personnel.
+  RecordCursor records(unsigned families, const ReadOptions& options = ReadOptions(),
+                       const std::string& camera_id = std::string()) const {
+    const bbk_read_options_t c_options = options.c_options();
+    bbk_cursor_t* cursor = nullptr;
+    bbk_error_t error;
+    detail::Check(
+        bbk_cursor_open_families(handle_, families, camera_id.empty() ? nullptr : camera_id.c_str(),
+                                 &c_options, &cursor, &error),
+        error);
+    return RecordCursor(cursor);
   }
 
   const bbk_file_t* handle() const noexcept { return handle_; }

@@ -298,6 +298,38 @@ BBK_API int bbk_analyze_samples(const bbk_status_t* samples, size_t sample_count
 /* Releases an analysis; NULL is allowed. REQUIRES: no other thread uses it. */
 BBK_API void bbk_analysis_free(bbk_analysis_t* analysis);
 
+/* An analysis made from samples and alarms handed over in parts, for a host
+ * that reads them a batch at a time: it keeps only what the analysis reads
+ * of each sample (64 bytes of a bbk_status_t's 376), never the host's
+ * records. The result equals bbk_analyze_samples over all the parts in
+ * their order. One thread at a time. Since 1.3 (BBKCONV_1.3). */
+typedef struct bbk_analysis_builder_t bbk_analysis_builder_t;
+
+/* A new builder at *out, owned by the caller (bbk_analysis_builder_free),
+ * with options (NULL: the defaults; read only during the call). Errors:
+ * BBK_EINVAL (NULL out, bad options), BBK_ENOMEM. Any thread. */
+BBK_API int bbk_analysis_builder_open(const bbk_analysis_options_t* options,
+                                      bbk_analysis_builder_t** out, bbk_error_t* error);
+
+/* Appends sample_count samples and alarm_count alarms (either may be NULL
+ * with a count of 0); the arrays are not kept. Errors: BBK_EINVAL (NULL
+ * builder, NULL array with a count, a builder already finished),
+ * BBK_ENOMEM (what was added before the call stays added). */
+BBK_API int bbk_analysis_builder_add(bbk_analysis_builder_t* builder, const bbk_status_t* samples,
+                                     size_t sample_count, const bbk_alarm_t* alarms,
+                                     size_t alarm_count, bbk_error_t* error);
+
+/* Analyses what was added into a new analysis at *out (as
+ * bbk_analyze_samples) and releases what the builder held; the builder
+ * takes nothing more, and is still freed with bbk_analysis_builder_free.
+ * Errors: BBK_EINVAL (NULL builder or out, a builder already finished),
+ * BBK_ENOMEM. */
+BBK_API int bbk_analysis_builder_finish(bbk_analysis_builder_t* builder, bbk_analysis_t** out,
+                                        bbk_error_t* error);
+
+/* Releases a builder; NULL is allowed. */
+BBK_API void bbk_analysis_builder_free(bbk_analysis_builder_t* builder);
+
 /* Counts; 0 for a NULL analysis. Any thread. */
 BBK_API size_t bbk_analysis_trip_count(const bbk_analysis_t* analysis);
 BBK_API size_t bbk_analysis_stop_count(const bbk_analysis_t* analysis);

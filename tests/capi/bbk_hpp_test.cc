@@ -94,6 +94,20 @@ TEST_F(BbkHppTest, IterationGivesTheCursorsRecords) {
   EXPECT_EQ(Collect(moved.camera_status(id)).size(), kPlan.seconds / kPlan.sample_every);
 }
 
+TEST_F(BbkHppTest, OnePassCursorGivesEveryFamilysRecords) {
+  const bbk::File file = bbk::File::open(Full());
+  std::vector<bbk_status_t> status;
+  std::vector<bbk_obd_t> obd;
+  for (const bbk_record_t& r : file.records(BBK_STATUS_STREAM_FAMILIES)) {
+    if (r.family == BBK_RECORDS_STATUS) status.push_back(r.as.status);
+    if (r.family == BBK_RECORDS_OBD) obd.push_back(r.as.obd);
+  }
+  EXPECT_TRUE(SameRecords(status, Collect(file.status())));
+  EXPECT_TRUE(SameRecords(obd, Collect(file.obd())));
+  EXPECT_THROW(file.records(BBK_FAMILY_BIT(BBK_RECORDS_STATUS), bbk::ReadOptions(), "CAM07"),
+               bbk::Error);
+}
+
 TEST_F(BbkHppTest, OptionsReachTheCursor) {
   const bbk::File file = bbk::File::open(Full());
   // 00:10:00 to 00:10:59 and 00:20:00 to 00:20:09, a sample every 5 s.

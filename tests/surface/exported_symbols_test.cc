@@ -1,7 +1,8 @@
 // The library's dynamic symbol table holds exactly the exports, under their
 // plain names, each in the version node of the ABI that added it: BBKCONV_1.0
 // for the first, BBKCONV_1.1 for the analyses, BBKCONV_1.2 for the writer's
-// thread count.
+// thread count, BBKCONV_1.3 for the cursor of several families and the
+// analysis builder.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -117,6 +118,10 @@ constexpr char kVersionNode[] = "BBKCONV_1.0";
 constexpr char kAnalysisVersionNode[] = "BBKCONV_1.1";
 constexpr char kThreadsVersionNode[] = "BBKCONV_1.2";
 const std::set<std::string> kThreadsExports = {"bbk_writer_set_threads"};
+constexpr char kOnePassVersionNode[] = "BBKCONV_1.3";
+const std::set<std::string> kOnePassExports = {
+    "bbk_cursor_open_families", "bbk_cursor_next_record",      "bbk_analysis_builder_open",
+    "bbk_analysis_builder_add", "bbk_analysis_builder_finish", "bbk_analysis_builder_free"};
 
 // The defined dynamic symbols as nm lists them: "name@@node" for a versioned
 // symbol, and the node itself as an absolute symbol.
@@ -135,12 +140,15 @@ std::set<std::string> DefinedDynamicSymbols() {
 }
 
 TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
-  std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode, kThreadsVersionNode};
+  std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode, kThreadsVersionNode,
+                                    kOnePassVersionNode};
   for (const std::string& name : kExports) expected.insert(name + "@@" + kVersionNode);
   for (const std::string& name : kAnalysisExports)
     expected.insert(name + "@@" + kAnalysisVersionNode);
   for (const std::string& name : kThreadsExports)
     expected.insert(name + "@@" + kThreadsVersionNode);
+  for (const std::string& name : kOnePassExports)
+    expected.insert(name + "@@" + kOnePassVersionNode);
   EXPECT_EQ(DefinedDynamicSymbols(), expected);
 }
 

@@ -1,0 +1,84 @@
+#include "main_stream_analysis.h"
+
+#include <bbkconv/bbk.h>
+
+#include <cstring>
+#include <memory>
+
+#include "main_stream_cursor.h"
+#include "time_options.h"
+
+namespace bbkconv {
+namespace tools {
+namespace {
+
+struct CursorCloser {
+  void operator()(bbk_cursor_t* cursor) const { bbk_cursor_close(cursor); }
+};
+
+SYSTEMTIME SystemTimeOf(const bbk_time_t& t) {
+  SYSTEMTIME out{};
+  out.wYear = t.year;
+  out.wMonth = t.month;
+  out.wDay = t.day;
+  out.wHour = t.hour;
+  out.wMinute = t.minute;
+  out.wSecond = t.second;
+  out.wMilliseconds = t.millisecond;
+  return out;
+}
+
+// The record the legacy read exports return for the same stored alarm.
+AlarmRecord AlarmRecordOf(const bbk_alarm_t& a) {
+  AlarmRecord r;
+  std::memset(&r, 0, sizeof(r));
+  r.from = SystemTimeOf(a.start);
+  r.to = SystemTimeOf(a.end);
+  static_assert(sizeof(r.ainfo) == sizeof(a.text), "one text slot");
+  std::memcpy(r.ainfo, a.text, sizeof(r.ainfo));
+  r.ainfo[sizeof(r.ainfo) - 1] = '\0';
+  r.type = a.type;
+  r.bj = a.bj;
+  r.ch = a.ch;
+  r.step = a.step;
+  r.utf8 = a.text_is_utf8;
+  return r;
+}
+
+// Appends the main stream's alarms to *alarms; none when it has none.
+bool ReadAlarms(const DayFile& file, std::vector<AlarmRecord>* alarms) {
+  bbk_cursor_t* raw = nullptr;
+  bbk_error_t e;
+  const int opened = bbk_cursor_open(file.handle(), BBK_RECORDS_ALARM, nullptr, nullptr, &raw, &e);
+  if (opened == BBK_ENOTFOUND) return true;
+  if (opened != BBK_OK) return false;
+  const std::unique_ptr<bbk_cursor_t, CursorCloser> cursor(raw);
+  bbk_alarm_t alarm;
+  int code = BBK_OK;
+  while ((code = bbk_cursor_next_alarm(cursor.get(), &alarm, &e)) == BBK_OK) {
+    alarms->push_back(AlarmRecordOf(alarm));
+  }
+  return code == BBK_DONE;
+}
+
+}  // namespace
+
+bool AnalyzeMainStream(const std::string& shown, const DayFile& file, const GlobalOptions& options,
+                       int32_t clock_utc_offset_s, Analysis* out, DayRecords* marks,
+                       std::string* error) {
+  const TimeWindow whole;
+  if (!CheckMainStream(shown, file, whole, &marks->events, error)) return false;
+  if (!ReadAlarms(file, &marks->alarms)) {
+    *error = WithLibraryReason(shown + ": the status stream cannot be read");
+    return false;
+  }
+  DayAnalysis analysis(file.header(), clock_utc_offset_s);
+  for (const AlarmRecord& a : marks->alarms) analysis.AddAlarm(a);
+  return VisitMainStatus(
+             shown, file, whole, options, [&](const StatusRecord& r) { analysis.AddSample(r); },
+             error) &&
+         analysis.Finish(out, error);
+}
+
+}  // namespace tools
+}  // namespace bbkconv
