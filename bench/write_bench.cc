@@ -1,6 +1,8 @@
-// The C writer's compressors on 1, 2 and 4 generated days, each against the
-// zlib floor (the full writer's stream document built with libbson and
-// compressed with zlib at the library's settings):
+// The C writer's compressors on 1, 2, 4 and 8 generated days, each against
+// the zlib floor (the full writer's stream document built with libbson and
+// compressed with zlib at the library's settings), and 11 days, whose
+// document outgrows what readers accept, so that every compressor refuses
+// them:
 //   write_bench [--runs N]
 // Prints a markdown table of wall and CPU medians, MB/s of document
 // written, the output's size against the zlib writer's, and wall against
@@ -64,17 +66,18 @@ std::vector<bbk_status_t> CStatus(const RecorderDays& days) {
   return out;
 }
 
+// Writes status to path; on failure *error (when given) holds the writer's.
 bool WriteWith(const std::vector<bbk_status_t>& status, const std::string& path, int32_t compressor,
-               int32_t threads) {
+               int32_t threads, bbk_error_t* error = nullptr) {
   bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
   options.compressor = compressor;
   bbk_writer_t* writer = nullptr;
-  if (bbk_writer_open(path.c_str(), &options, &writer, nullptr) != BBK_OK) return false;
-  bool ok = bbk_writer_set_threads(writer, threads, nullptr) == BBK_OK;
+  if (bbk_writer_open(path.c_str(), &options, &writer, error) != BBK_OK) return false;
+  bool ok = bbk_writer_set_threads(writer, threads, error) == BBK_OK;
   for (size_t i = 0; ok && i < status.size(); ++i) {
-    ok = bbk_writer_add_status(writer, &status[i], nullptr) == BBK_OK;
+    ok = bbk_writer_add_status(writer, &status[i], error) == BBK_OK;
   }
-  ok = ok && bbk_writer_finish(writer, nullptr) == BBK_OK;
+  ok = ok && bbk_writer_finish(writer, error) == BBK_OK;
   bbk_writer_close(writer);
   return ok;
 }
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
               runs);
   std::printf("| days | compressor | wall ms | CPU ms | MB/s | size vs zlib | wall vs floor |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
-  for (const int day_count : {1, 2, 4}) {
+  for (const int day_count : {1, 2, 4, 8}) {
     const RecorderDays days = GenerateDays(day_count);
     const std::vector<bbk_status_t> status = CStatus(days);
     std::vector<Case> cases;
@@ -144,6 +147,23 @@ int main(int argc, char** argv) {
                   static_cast<double>(std::filesystem::file_size(path)) / zlib_size,
                   f.wall_ms / figures[0].wall_ms);
     }
+  }
+  // A day's document is some 16 MB, so 11 days are the fewest that outgrow
+  // the largest a reader accepts (about 168 MB): every compressor must
+  // refuse them with the writer's error. Not timed.
+  constexpr int kRefusedDays = 11;
+  const std::vector<bbk_status_t> status = CStatus(GenerateDays(kRefusedDays));
+  for (const Variant& v : variants) {
+    const std::string path = dir + "/" + std::to_string(kRefusedDays) + "-" + v.name + ".bbk";
+    bbk_error_t error{};
+    if (WriteWith(status, path, v.compressor, v.threads, &error)) {
+      Fail(std::to_string(kRefusedDays) + " days were written with " + v.name);
+    }
+    // The message names the scratch path; the table shows the file's name.
+    std::string message = error.message;
+    const size_t at = message.find(dir + "/");
+    if (at != std::string::npos) message.erase(at, dir.size() + 1);
+    std::printf("| %d | %s | refused: %s | | | | |\n", kRefusedDays, v.name, message.c_str());
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -82,6 +82,12 @@ class DocumentBuffer {
   // The size of the innermost open document or array once closed (the
   // top-level document's when none is open).
   uint32_t open_size() const;
+  // The bytes written so far, valid until the buffer changes: those of
+  // every element appended, with the size words of the levels still open
+  // (the top-level document's among them) not yet set. Null before the
+  // first append.
+  const uint8_t* written() const { return bytes_.get(); }
+  size_t written_length() const { return bytes_ != nullptr ? length_ : 0; }
 
   // Writes the closing byte and size word of the top-level document and
   // returns its size() bytes, valid until the buffer changes; null when the

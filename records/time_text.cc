@@ -1,5 +1,6 @@
 #include "records/time_text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -10,10 +11,39 @@ namespace {
 
 constexpr char kParseInvalidTime[] = "***Parse Invalid Time:";
 
-size_t Render(const char* format, const SYSTEMTIME& time, char (&text)[kTimeTextCapacity]) {
-  const int length = std::snprintf(text, sizeof(text), format, time.wYear, time.wMonth, time.wDay,
-                                   time.wHour, time.wMinute, time.wSecond);
-  return length > 0 ? static_cast<size_t>(length) : 0;
+// Puts value in decimal, zero-padded to at least width digits (at most 5),
+// as printf's "%0*d" renders a 16-bit field; returns the end.
+char* PutField(uint16_t value, int width, char* out) {
+  char reversed[5];
+  int length = 0;
+  unsigned rest = value;
+  do {
+    reversed[length++] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  while (length < width) reversed[length++] = '0';
+  while (length > 0) *out++ = reversed[--length];
+  return out;
+}
+
+// The text of "%0*d-%02d-%02d %02d:%02d:%02d" with the year's width, by
+// hand: records are many, and a formatted print costs each a good part of
+// its encoding.
+size_t Render(int year_width, const SYSTEMTIME& time, char (&text)[kTimeTextCapacity]) {
+  static_assert(kTimeTextCapacity > 6 * 5 + 5, "six 5-digit fields and their separators fit");
+  char* out = PutField(time.wYear, year_width, text);
+  *out++ = '-';
+  out = PutField(time.wMonth, 2, out);
+  *out++ = '-';
+  out = PutField(time.wDay, 2, out);
+  *out++ = ' ';
+  out = PutField(time.wHour, 2, out);
+  *out++ = ':';
+  out = PutField(time.wMinute, 2, out);
+  *out++ = ':';
+  out = PutField(time.wSecond, 2, out);
+  *out = '\0';
+  return static_cast<size_t>(out - text);
 }
 
 // Reads a run of 1 to 9 digits at *text, advancing past it.
@@ -49,7 +79,7 @@ bool ParsePlainTimeText(const char* text, int (&fields)[6]) {
 }  // namespace
 
 size_t FormatTimeText(const SYSTEMTIME& time, char (&text)[kTimeTextCapacity]) {
-  return Render("%d-%02d-%02d %02d:%02d:%02d", time, text);
+  return Render(1, time, text);
 }
 
 std::string FormatTimeText(const SYSTEMTIME& time) {
@@ -59,7 +89,7 @@ std::string FormatTimeText(const SYSTEMTIME& time) {
 
 std::string FormatTimeTextFourDigitYear(const SYSTEMTIME& time) {
   char text[kTimeTextCapacity];
-  return std::string(text, Render("%04d-%02d-%02d %02d:%02d:%02d", time, text));
+  return std::string(text, Render(4, time, text));
 }
 
 bool ParseTimeText(const char* text, SYSTEMTIME* time) {

@@ -2,7 +2,8 @@
 // documents, such as {"bson": [status, status, ...]}, built in a buffer
 // that checks its growth (document/document_buffer.h). Each item is built
 // apart as a small libbson document and copied in whole; an item that goes
-// on with arrays of other records continues in the buffer itself.
+// on with arrays of other records continues in the buffer itself. The
+// items ended may be handed on as they are made, to a parallel compressor.
 #ifndef BBKCONV_WRITING_ITEM_ARRAY_DOCUMENT_H_
 #define BBKCONV_WRITING_ITEM_ARRAY_DOCUMENT_H_
 
@@ -15,12 +16,20 @@
 
 namespace bbkconv {
 
+class ParallelGzipStream;
+
 class ItemArrayDocument {
  public:
   // REQUIRES: array_key holds no NUL.
   explicit ItemArrayDocument(const char* array_key);
   ItemArrayDocument(const ItemArrayDocument&) = delete;
   ItemArrayDocument& operator=(const ItemArrayDocument&) = delete;
+
+  // Appends the document's bytes to stream as items end, some at a time,
+  // until the document stops: all but its first bytes (the size words, set
+  // at Finish) are then those of the finished document. stream must outlive
+  // the calls that add items. REQUIRES: no item was added yet.
+  void FeedInto(ParallelGzipStream* stream) { stream_ = stream; }
 
   // Begins the next element (keys "0", "1", ...) as an empty document and
   // returns it for the caller to fill; it lives until the next BeginItem.
@@ -51,6 +60,8 @@ class ItemArrayDocument {
   bool item_begun_ = false;
   bool item_opened_ = false;  // the element is open in the buffer
   bool oversized_ = false;
+  ParallelGzipStream* stream_ = nullptr;
+  size_t fed_ = 0;  // the bytes appended to stream_
 };
 
 }  // namespace bbkconv

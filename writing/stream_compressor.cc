@@ -5,6 +5,7 @@
 #include <new>
 
 #include "container/file_format.h"
+#include "container/parallel_gzip_stream.h"
 #include "platform/log_line.h"
 
 namespace bbkconv {
@@ -43,7 +44,8 @@ bool CompressStreamDocumentAtLevel(const bson_t* document, int level, Compressed
 }
 
 bool CompressStreamDocumentWith(const bson_t* document, const Compression& choice,
-                                CompressedStream* out, CompressFailure* failure) {
+                                CompressedStream* out, CompressFailure* failure,
+                                ParallelGzipStream* fed) {
   CompressFailure ignored;
   CompressFailure& why = failure != nullptr ? *failure : ignored;
   why = CompressFailure::kNone;
@@ -66,8 +68,11 @@ bool CompressStreamDocumentWith(const bson_t* document, const Compression& choic
     return false;
   }
   bool out_of_memory = false;
-  if (!CompressMember(choice, bson_get_data(document), size, bytes.get(), &capacity,
-                      &out_of_memory)) {
+  const uint8_t* data = bson_get_data(document);
+  const bool compressed =
+      fed != nullptr ? fed->Finish(data, size, bytes.get(), &capacity, &out_of_memory)
+                     : CompressMember(choice, data, size, bytes.get(), &capacity, &out_of_memory);
+  if (!compressed) {
     LogLine(out_of_memory ? kMemoryNotEnough : kFailedCompress);
     why = out_of_memory ? CompressFailure::kOutOfMemory : CompressFailure::kCompressor;
     return false;

@@ -11,6 +11,8 @@
 
 namespace bbkconv {
 
+class ParallelGzipStream;
+
 struct CompressedStream {
   std::unique_ptr<uint8_t[]> bytes;
   uint32_t stored_length = 0;  // bytes of the gzip member
@@ -37,9 +39,13 @@ bool CompressStreamDocumentAtLevel(const bson_t* document, int level, Compressed
                                    CompressFailure* failure = nullptr);
 
 // As CompressStreamDocumentAtLevel with the encoder choice names (container/
-// compression.h); zlib at its default level is CompressStreamDocument.
+// compression.h); zlib at its default level is CompressStreamDocument. With
+// fed, the parallel encoder of choice that the document's bytes were
+// appended to as it was built, the member is finished by fed (the same
+// bytes). REQUIRES: fed, when given, was appended no bytes but document's.
 bool CompressStreamDocumentWith(const bson_t* document, const Compression& choice,
-                                CompressedStream* out, CompressFailure* failure = nullptr);
+                                CompressedStream* out, CompressFailure* failure = nullptr,
+                                ParallelGzipStream* fed = nullptr);
 
 }  // namespace bbkconv
 

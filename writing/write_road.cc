@@ -1,7 +1,9 @@
 #include "writing/write_road.h"
 
 #include <cstdint>
+#include <optional>
 
+#include "container/parallel_gzip_stream.h"
 #include "container/stream_replace.h"
 #include "document/document_buffer.h"
 #include "platform/last_error.h"
@@ -21,12 +23,18 @@ WriteFailure FailureOf(CompressFailure failure) {
   }
 }
 
+// The parallel compressor deflates the document's blocks while it is still
+// being built; the other encoders take it whole.
 bool CompressMainStream(const WriteRequest& request, const Compression& choice,
                         CompressedStream* out, CompressFailure* failure) {
+  std::optional<ParallelGzipStream> stream;
+  if (choice.compressor == Compressor::kParallel) stream.emplace(choice.level, choice.threads);
   ItemArrayDocument document("bson");
+  if (stream.has_value()) document.FeedInto(&*stream);
   BuildMainStream(request.main, &document);
   if (request.main_built) request.main_built();
-  return CompressStreamDocumentWith(document.Finish(), choice, out, failure);
+  return CompressStreamDocumentWith(document.Finish(), choice, out, failure,
+                                    stream.has_value() ? &*stream : nullptr);
 }
 
 bool CompressSvStream(const SvStreamContent& content, const Compression& choice,

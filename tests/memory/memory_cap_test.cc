@@ -5,6 +5,7 @@
 // what it holds (limited_call.h): the span's records, files and streams,
 // built beforehand, are there; memory for a document, a vector or a text of
 // their size is not.
+#include <bbkconv/bbk.h>
 #include <bbkconv/bbkconv.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -350,6 +351,39 @@ TEST_F(MemoryCapTest, WritersFailWithTheirLineAndLeaveTheTarget) {
       EXPECT_NE(outcome.log.find(kMemoryNotEnough), std::string::npos) << outcome.log;
       EXPECT_EQ(ReadFileBytes(target), before);
     }
+  }
+}
+
+// The parallel compressor deflates while the document is built, on threads
+// of its own; short of memory at any point it fails the write as a result.
+TEST_F(MemoryCapTest, ParallelCWriterFailsAndLeavesTheTarget) {
+  const std::string target = dir_->File("target.bbk");
+  for (const size_t headroom : {kFixedRoom, 32 * kMiB}) {
+    SCOPED_TRACE(headroom);
+    const std::vector<uint8_t> before = PrepareTarget(target);
+    bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+    options.compressor = BBK_COMPRESSOR_PARALLEL;
+    bbk_writer_t* writer = nullptr;
+    ASSERT_EQ(bbk_writer_open(target.c_str(), &options, &writer, nullptr), BBK_OK);
+    ASSERT_EQ(bbk_writer_set_threads(writer, 4, nullptr), BBK_OK);
+    for (const StatusRecord& s : two_days_->day.status) {
+      bbk_status_t c{};
+      c.time.year = s.time.wYear;
+      c.time.month = s.time.wMonth;
+      c.time.day = s.time.wDay;
+      c.time.hour = s.time.wHour;
+      c.time.second = s.time.wSecond;
+      c.time.minute = s.time.wMinute;
+      c.latitude_deg = s.gps0;
+      c.speed_kmh = s.speed;
+      ASSERT_EQ(bbk_writer_add_status(writer, &c, nullptr), BBK_OK);
+    }
+    const LimitedCallOutcome outcome =
+        RunWithAddressSpaceCap(headroom, [&] { return bbk_writer_finish(writer, nullptr); });
+    bbk_writer_close(writer);
+    ASSERT_TRUE(outcome.reported) << Ending(outcome);
+    EXPECT_EQ(outcome.result, BBK_ENOMEM);
+    EXPECT_EQ(ReadFileBytes(target), before);
   }
 }
 

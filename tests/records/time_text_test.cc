@@ -23,6 +23,9 @@ TEST(FormatTimeText, PadsAllButTheYear) {
   EXPECT_EQ(FormatTimeText(Time(65535, 65535, 65535, 65535, 65535, 65535)),
             "65535-65535-65535 65535:65535:65535");
   EXPECT_EQ(FormatTimeTextFourDigitYear(Time(16, 1, 2, 3, 4, 5)), "0016-01-02 03:04:05");
+  EXPECT_EQ(FormatTimeText(Time(0, 0, 0, 0, 0, 0)), "0-00-00 00:00:00");
+  EXPECT_EQ(FormatTimeTextFourDigitYear(Time(0, 100, 10, 1, 0, 99)), "0000-100-10 01:00:99");
+  EXPECT_EQ(FormatTimeTextFourDigitYear(Time(12345, 1, 1, 1, 1, 1)), "12345-01-01 01:01:01");
 }
 
 TEST(ParseTimeText, ReadsSixNumbersWithoutRangeChecks) {
