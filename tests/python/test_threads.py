@@ -18,8 +18,13 @@ def test_another_thread_runs_while_one_reads(generated_day):
 
     def reader():
         before = counter[0]
-        # One call into the extension: the cursor and the arrays' filling.
-        day._native.records(1, None, [])
+        # Calls into the extension (the cursor and the arrays' filling) until
+        # the main thread has run during one: a single read may end before
+        # the other thread is scheduled, yet with the GIL held it never runs.
+        for _ in range(200):
+            day._native.records(1, None, [])
+            if counter[0] != before:
+                break
         seen["progress"] = counter[0] - before
         done.set()
 
