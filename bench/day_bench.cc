@@ -2,7 +2,7 @@
 // the library's exports and, on the same data in the same process, through
 // libbson and zlib alone, and prints the figures as Markdown tables.
 //
-//   day_bench [--runs N] [--days 1,2,4] [--keep DIR]
+//   day_bench [--runs N] [--days 1,2,4,8] [--keep DIR]
 //
 // Every figure is the median of N runs (at least 5). Files go to a fresh
 // directory under the system's temporary directory, removed at the end
@@ -35,7 +35,7 @@ constexpr char kDate[] = "2026-12-22 00:00:00";
 
 struct Options {
   int runs = kMinimumRuns;
-  std::vector<int> days = {1, 2, 4};
+  std::vector<int> days = {1, 2, 4, 8};
   std::string keep;
 };
 
@@ -50,6 +50,7 @@ struct Row {
   size_t compressed_bytes = 0;
   uint64_t pauses = 0;         // enumeration pauses the case sleeps through
   const Row* floor = nullptr;  // the floor the case is measured against
+  bool refused = false;        // the writer refused a stream this large
 };
 
 // A deque, so that a reference to a row stays valid while rows are added.
@@ -177,6 +178,18 @@ void BenchFullWriterDays(const Options& options, const std::string& dir, int day
   const std::string path = dir + "/full_" + std::to_string(day_count) + ".bbk";
   const std::string floor_path = dir + "/floor_full_" + std::to_string(day_count) + ".bin";
   const std::vector<BwcEventRecord> no_events;
+
+  // The writer refuses a stream document larger than readers accept; that
+  // size is a row of its own.
+  if (!ConvertBBKStructToBsonFile_BWC(&info, kDate, &days.status, path.c_str(), &days.people,
+                                      &no_events, &days.alarms, &days.obd, nullptr, nullptr)) {
+    Row refused;
+    refused.name = "write ConvertBBKStructToBsonFile_BWC, " + label;
+    refused.records = days.total();
+    refused.refused = true;
+    g_rows.push_back(refused);
+    return;
+  }
 
   const std::vector<Figures> writes =
       Measure(options.runs, {{"write", [&] { Remove(path); },
@@ -322,6 +335,13 @@ void PrintRows(double pause_ms) {
       "peak MiB | pauses |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Row& row : g_rows) {
+    if (row.refused) {
+      std::printf(
+          "| %s | %zu | refused: larger than the largest stream readers accept | | | | | "
+          "| |\n",
+          row.name.c_str(), row.records);
+      continue;
+    }
     std::printf("| %s | %zu | %.1f | %.1f | %.0f | %s | %s | %s | %s |\n", row.name.c_str(),
                 row.records, row.figures.wall_ms, row.figures.cpu_ms,
                 PerSecond(row.records, row.figures.wall_ms),
@@ -354,7 +374,7 @@ void PrintRatios(double pause_ms) {
                 is_read ? Fixed(unpaused, 2).c_str() : "", is_read ? "CPU <= 1.5" : "<= 1.2");
   }
   for (const Row& row : g_rows) {
-    if (row.name.rfind("write", 0) != 0 || row.figures.peak_mib < 0) continue;
+    if (row.name.rfind("write", 0) != 0 || row.refused || row.figures.peak_mib < 0) continue;
     const double basis = Mib(row.document_bytes + row.compressed_bytes);
     std::printf("| %s: peak / (document + compressed) | %.2f | | | <= 3 |\n", row.name.c_str(),
                 row.figures.peak_mib / basis);
@@ -386,7 +406,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (arg == "--keep" && i + 1 < argc) {
       options.keep = argv[++i];
     } else {
-      Fail("usage: day_bench [--runs N] [--days 1,2,4] [--keep DIR]");
+      Fail("usage: day_bench [--runs N] [--days 1,2,4,8] [--keep DIR]");
     }
   }
   return options;
