@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "main_stream_cursor.h"
+#include "status_conversion.h"
 #include "time_options.h"
 
 namespace bbkconv {
@@ -15,35 +16,6 @@ namespace {
 struct CursorCloser {
   void operator()(bbk_cursor_t* cursor) const { bbk_cursor_close(cursor); }
 };
-
-SYSTEMTIME SystemTimeOf(const bbk_time_t& t) {
-  SYSTEMTIME out{};
-  out.wYear = t.year;
-  out.wMonth = t.month;
-  out.wDay = t.day;
-  out.wHour = t.hour;
-  out.wMinute = t.minute;
-  out.wSecond = t.second;
-  out.wMilliseconds = t.millisecond;
-  return out;
-}
-
-// The record the legacy read exports return for the same stored alarm.
-AlarmRecord AlarmRecordOf(const bbk_alarm_t& a) {
-  AlarmRecord r;
-  std::memset(&r, 0, sizeof(r));
-  r.from = SystemTimeOf(a.start);
-  r.to = SystemTimeOf(a.end);
-  static_assert(sizeof(r.ainfo) == sizeof(a.text), "one text slot");
-  std::memcpy(r.ainfo, a.text, sizeof(r.ainfo));
-  r.ainfo[sizeof(r.ainfo) - 1] = '\0';
-  r.type = a.type;
-  r.bj = a.bj;
-  r.ch = a.ch;
-  r.step = a.step;
-  r.utf8 = a.text_is_utf8;
-  return r;
-}
 
 // Appends the main stream's alarms to *alarms; none when it has none.
 bool ReadAlarms(const DayFile& file, std::vector<AlarmRecord>* alarms) {

@@ -73,5 +73,22 @@ StatusRecord StatusRecordOf(const bbk_status_t& r) {
   return out;
 }
 
+// The record the legacy read exports return for the same stored alarm.
+AlarmRecord AlarmRecordOf(const bbk_alarm_t& a) {
+  AlarmRecord r;
+  std::memset(&r, 0, sizeof(r));
+  r.from = SystemTimeOf(a.start);
+  r.to = SystemTimeOf(a.end);
+  static_assert(sizeof(r.ainfo) == sizeof(a.text), "one text slot");
+  std::memcpy(r.ainfo, a.text, sizeof(r.ainfo));
+  r.ainfo[sizeof(r.ainfo) - 1] = '\0';
+  r.type = a.type;
+  r.bj = a.bj;
+  r.ch = a.ch;
+  r.step = a.step;
+  r.utf8 = a.text_is_utf8;
+  return r;
+}
+
 }  // namespace tools
 }  // namespace bbkconv

@@ -1,8 +1,9 @@
-// A status record as the C interface's cursors hand it out, back in the
+// A status record or an alarm as the C interface's cursors hand it out, back in the
 // legacy layout that the tool's writers and figures take.
 #ifndef BBKCONV_TOOLS_STATUS_CONVERSION_H_
 #define BBKCONV_TOOLS_STATUS_CONVERSION_H_
 
+#include "bbkconv/alarm_record.h"
 #include "bbkconv/bbk.h"
 #include "bbkconv/status_record.h"
 
@@ -13,6 +14,9 @@ namespace tools {
 // every field a cursor carries, and zero for the units, which the read
 // exports leave zero too.
 StatusRecord StatusRecordOf(const bbk_status_t& r);
+
+// The record the legacy read exports return for the same stored alarm.
+AlarmRecord AlarmRecordOf(const bbk_alarm_t& a);
 
 }  // namespace tools
 }  // namespace bbkconv
