@@ -50,6 +50,22 @@ CStatus TakeHeader(const bbk_write_header_t& header, HeaderInfo* info) {
 
 }  // namespace
 
+FileWriter::FileWriter() : status_(BusFileWithCameraEncoding()) {}
+
+CStatus FileWriter::AddStatus(const bbk_status_t& record) {
+  if (finished_) return AlreadyFinished();
+  StatusRecord legacy;
+  FromCStatus(record, &legacy);
+  if (!status_.Add(legacy)) return CStatus::Error(BBK_ENOMEM, "out of memory");
+  return CStatus::Ok();
+}
+
+CStatus FileWriter::AddAlarm(const bbk_alarm_t& record) {
+  CStatus status = Add(record, FromCAlarm, &WriterRecords::alarms);
+  if (status.code == BBK_OK) status_.AnnounceAlarmRecords();
+  return status;
+}
+
 CStatus FileWriter::AlreadyFinished() {
   return CStatus::Error(BBK_EINVAL, "the writer has finished");
 }
@@ -87,14 +103,19 @@ CStatus FileWriter::Finish() {
   if (finished_) return AlreadyFinished();
   finished_ = true;
   const WriterRecords& r = records_;
-  const BusFileRecords records{&r.status, &r.people,  &r.events, &r.alarms,
-                               &r.obd,    &r.transit, &r.car};
+  BusFileRecords records;
+  records.streamed_status = &status_;
+  records.people = &r.people;
+  records.events = &r.events;
+  records.alarms = &r.alarms;
+  records.obd = &r.obd;
+  records.transit = &r.transit;
+  records.car = &r.car;
   BusFileStorage storage{StoreRule::kReplaceAsNewFile, compression_, nullptr};
   // The status stream's records give way to its compressed bytes once
   // encoded; the personnel records are encoded after them.
   storage.records_encoded = [this] {
     WriterRecords& held = records_;
-    held.status = {};
     held.alarms = {};
     held.transit = {};
     held.car = {};
@@ -146,12 +167,16 @@ extern "C" BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_wri
 
 extern "C" BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
                                              bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCStatus, &bbkconv::WriterRecords::status, error);
+  if (writer == nullptr) return bbkconv::ReportNull("writer", error);
+  if (record == nullptr) return bbkconv::ReportNull("record", error);
+  return bbkconv::RunAtBoundary(error, [&] { return writer->writer.AddStatus(*record); });
 }
 
 extern "C" BBK_API int bbk_writer_add_alarm(bbk_writer_t* writer, const bbk_alarm_t* record,
                                             bbk_error_t* error) {
-  return AddRecord(writer, record, bbkconv::FromCAlarm, &bbkconv::WriterRecords::alarms, error);
+  if (writer == nullptr) return bbkconv::ReportNull("writer", error);
+  if (record == nullptr) return bbkconv::ReportNull("record", error);
+  return bbkconv::RunAtBoundary(error, [&] { return writer->writer.AddAlarm(*record); });
 }
 
 extern "C" BBK_API int bbk_writer_add_transit(bbk_writer_t* writer, const bbk_transit_bus_t* record,

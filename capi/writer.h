@@ -1,6 +1,8 @@
-// FileWriter: the records of one file collected from the host, written
-// whole by the bus file writer (writing/bus_file.h) at Finish. The records
-// are kept as the legacy records that writer encodes.
+// FileWriter: the records of one file collected from the host, written by
+// the bus file writer (writing/bus_file.h) at Finish. The status records are
+// encoded into the status stream's document as they come; the records of
+// the other families, which the first status document carries, are kept as
+// the legacy records that writer encodes.
 #ifndef BBKCONV_CAPI_WRITER_H_
 #define BBKCONV_CAPI_WRITER_H_
 
@@ -16,12 +18,13 @@
 #include "bbkconv/status_record.h"
 #include "capi/error.h"
 #include "container/compression.h"
+#include "writing/streamed_main_stream.h"
 
 namespace bbkconv {
 
-// The records added so far, in the order added, in their legacy form.
+// The records added so far but the status records, in the order added, in
+// their legacy form.
 struct WriterRecords {
-  std::vector<StatusRecord> status;
   std::vector<AlarmRecord> alarms;
   std::vector<TransitBusRecord> transit;
   std::vector<CarBusRecord> car;
@@ -32,7 +35,7 @@ struct WriterRecords {
 
 class FileWriter {
  public:
-  FileWriter() = default;
+  FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
@@ -51,6 +54,12 @@ class FileWriter {
     convert(record, &records.back());
     return CStatus::Ok();
   }
+  // Encodes a status record. BBK_EINVAL once finished, BBK_ENOMEM once the
+  // document's storage has been refused.
+  CStatus AddStatus(const bbk_status_t& record);
+  // Appends an alarm record, which takes the alarm part out of every status
+  // document.
+  CStatus AddAlarm(const bbk_alarm_t& record);
   // The codes of bbk_writer_set_threads.
   CStatus SetThreads(int32_t threads);
   // Writes the file once; the codes of bbk_writer_finish.
@@ -60,6 +69,7 @@ class FileWriter {
   static CStatus AlreadyFinished();
 
   WriterRecords records_;
+  StreamedMainStream status_;
   std::string path_;
   Compression compression_;
   HeaderInfo info_{};

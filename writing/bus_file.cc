@@ -20,6 +20,13 @@ void FillBusHeader(const HeaderInfo& info, const char* date, bool has_people, Bl
   file->date = date != nullptr ? date : kBusDefaultDate;
 }
 
+StatusEncoding BusEncoding() {
+  StatusEncoding encoding;
+  encoding.alarm_form = AlarmForm::kAlarmsArray;
+  encoding.vehicle_bus_group = true;
+  return encoding;
+}
+
 WriteRequest BusRequest(const BusFileRecords& records, const char* path) {
   const RecordSpan<PinfoRecord> people = SpanOf(records.people);
   WriteRequest request;
@@ -27,8 +34,7 @@ WriteRequest BusRequest(const BusFileRecords& records, const char* path) {
   request.store = StoreRule::kMergeIntoExisting;
   request.main_kind = StreamKind::kBbk;
   request.main.records = SpanOf(records.status);
-  request.main.encoding.alarm_form = AlarmForm::kAlarmsArray;
-  request.main.encoding.vehicle_bus_group = true;
+  request.main.encoding = BusEncoding();
   request.main.alarms = SpanOf(records.alarms);
   request.main.transit = records.transit;
   request.main.car = records.car;
@@ -39,6 +45,12 @@ WriteRequest BusRequest(const BusFileRecords& records, const char* path) {
 
 }  // namespace
 
+StatusEncoding BusFileWithCameraEncoding() {
+  StatusEncoding encoding = BusEncoding();
+  encoding.convert_cspeed = true;
+  return encoding;
+}
+
 bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusFileRecords& records,
                             const char* path, const BusFileStorage& storage,
                             WriteOutcome* outcome) {
@@ -47,10 +59,11 @@ bool WriteBusFileWithCamera(const HeaderInfo& info, const char* date, const BusF
   WriteRequest request = BusRequest(records, path);
   request.store = storage.store;
   request.compression = storage.compression;
-  request.main.encoding.convert_cspeed = true;
+  request.main.encoding = BusFileWithCameraEncoding();
   request.main.events = SpanOf(records.events);
   request.main.obd = records.obd;
   request.main_built = storage.records_encoded;
+  request.streamed_main = records.streamed_status;
   return WriteBlackBoxFile(request, &file, outcome);
 }
 

@@ -14,6 +14,7 @@
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/status_record.h"
+#include "writing/streamed_main_stream.h"
 #include "writing/write_road.h"
 
 namespace bbkconv {
@@ -27,6 +28,9 @@ struct BusFileRecords {
   const std::vector<ObdRecord>* obd = nullptr;
   const std::vector<TransitBusRecord>* transit = nullptr;
   const std::vector<CarBusRecord>* car = nullptr;
+  // The status records encoded as they came, in place of status: made with
+  // BusFileWithCameraEncoding().
+  StreamedMainStream* streamed_status = nullptr;
 };
 
 // How the file is put at its path and compressed.
@@ -37,6 +41,9 @@ struct BusFileStorage {
   // records may be released when it is called.
   std::function<void()> records_encoded;
 };
+
+// How WriteBusFileWithCamera encodes status documents.
+StatusEncoding BusFileWithCameraEncoding();
 
 // Writes the file of ConvertBBKStructToBsonFile_BWC (include/bbkconv/
 // write_exports.h): version 1.0.2 with personnel records, else 1.1.0, with

@@ -24,9 +24,15 @@ WriteFailure FailureOf(CompressFailure failure) {
 }
 
 // The parallel compressor deflates the document's blocks while it is still
-// being built; the other encoders take it whole.
+// being built; the other encoders, and every encoder of a document whose
+// records were encoded as they came, take it whole.
 bool CompressMainStream(const WriteRequest& request, const Compression& choice,
                         CompressedStream* out, CompressFailure* failure) {
+  if (request.streamed_main != nullptr) {
+    const bson_t* document = request.streamed_main->Finish(request.main);
+    if (request.main_built) request.main_built();
+    return CompressStreamDocumentWith(document, choice, out, failure);
+  }
   std::optional<ParallelGzipStream> stream;
   if (choice.compressor == Compressor::kParallel) stream.emplace(choice.level, choice.threads);
   ItemArrayDocument document("bson");

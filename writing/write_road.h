@@ -14,6 +14,7 @@
 #include "container/file_format.h"
 #include "container/gzip_codec.h"
 #include "writing/main_stream.h"
+#include "writing/streamed_main_stream.h"
 
 namespace bbkconv {
 
@@ -58,6 +59,10 @@ struct WriteRequest {
   // compressed: the main records are not read after it, so the caller may
   // release them and let the compressed bytes take their place.
   std::function<void()> main_built;
+  // When set, the main stream's status documents were encoded as their
+  // records came: main holds the other families only, and the document is
+  // finished from both.
+  StreamedMainStream* streamed_main = nullptr;
 };
 
 // Opens the output unless it is merged into (logging "Open file failed!" +

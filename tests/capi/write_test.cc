@@ -151,6 +151,27 @@ bbk_car_bus_t CCar(const CarBusRecord& c) {
   return out;
 }
 
+// The fields the fixture's status records set.
+bbk_status_t CStatus(const StatusRecord& r) {
+  bbk_status_t out{};
+  out.time = CTime(r.time);
+  out.position_valid = r.gpsValid;
+  out.longitude_deg = r.gps0;
+  out.latitude_deg = r.gps1;
+  out.speed_kmh = r.speed;
+  out.course_deg = r.direction;
+  out.voltage_valid = r.voltageValid;
+  out.voltage_v = r.voltage;
+  out.temperature_inside_valid = r.tempInValid;
+  out.temperature_inside_c = r.tempIn;
+  out.inputs_valid = r.inputsValid;
+  std::memcpy(out.input_names, r.inputNames, sizeof(out.input_names));
+  std::memcpy(out.input_level, r.inputLevel, sizeof(out.input_level));
+  std::memcpy(out.input_alarm_level, r.inputAlarmLevel, sizeof(out.input_alarm_level));
+  out.alarm_bits = r.alarmBits;
+  return out;
+}
+
 bbk_transit_bus_t CTransit(const TransitBusRecord& t) {
   bbk_transit_bus_t out{};
   out.time = CTime(t.time);
@@ -277,6 +298,86 @@ TEST_F(WriteTest, WriterEqualsTheLegacyFullWriter) {
   WriteFileBytes(path, std::vector<uint8_t>(legacy.begin(), legacy.begin() + legacy.size() / 2));
   ASSERT_EQ(WriteDay(path, nullptr, &error), BBK_OK) << error.message;
   EXPECT_EQ(ReadFileBytes(path), legacy);
+}
+
+// The writer encodes status documents as they come, settling the first one
+// and the alarm parts at the end: whatever families a file holds and in
+// whatever order the host adds them, the bytes are the legacy writer's.
+TEST_F(WriteTest, WriterEqualsTheLegacyWriterForEveryMixAndOrder) {
+  struct Mix {
+    const char* name;
+    bool status, alarms, others;
+  };
+  const Mix mixes[] = {
+      {"status only (alarm parts kept)", true, false, false},
+      {"status and alarms", true, true, false},
+      {"status and the once-only families, no alarms", true, false, true},
+      {"every family", true, true, true},
+      {"no status: leading documents", false, true, true},
+  };
+  for (const Mix& mix : mixes) {
+    RecorderDay day = *day_;
+    if (!mix.status) day.status.clear();
+    if (!mix.alarms) day.alarms.clear();
+    if (!mix.others) {
+      day.events.clear();
+      day.obd.clear();
+      day.car.clear();
+      day.transit.clear();
+      day.people.clear();
+    }
+    // The legacy writer merges into an existing file: each mix has its own.
+    const std::string legacy = Scratch("mix-legacy-" + std::to_string(&mix - mixes) + ".bbk");
+    ASSERT_TRUE(day.WriteFull(legacy)) << mix.name;
+    // The records as given, not read back: a file whose documents carry alarm
+    // parts does not give back the alarm bits they were derived from.
+    std::vector<bbk_status_t> status;
+    for (const StatusRecord& r : day.status) status.push_back(CStatus(r));
+    if (!status.empty()) {
+      // Records of year 0 are not written, also before the first one.
+      bbk_status_t unwritten = status[1];
+      unwritten.time.year = 0;
+      status.insert(status.begin() + static_cast<long>(status.size() / 2), unwritten);
+      status.insert(status.begin(), unwritten);
+    }
+    for (const bool status_first : {true, false}) {
+      SCOPED_TRACE(std::string(mix.name) + (status_first ? ", status first" : ", status last"));
+      const std::string path = Scratch("mix-writer.bbk");
+      WriterPtr writer = OpenWriter(path);
+      bbk_error_t error;
+      const CHeader header(day.info);
+      ASSERT_EQ(bbk_writer_set_header(writer.get(), &header.header, &error), BBK_OK);
+      const auto add_status = [&] {
+        for (const bbk_status_t& r : status) {
+          ASSERT_EQ(bbk_writer_add_status(writer.get(), &r, &error), BBK_OK);
+        }
+      };
+      if (status_first) add_status();
+      for (const AlarmRecord& a : day.alarms) {
+        const bbk_alarm_t c = CAlarm(a);
+        ASSERT_EQ(bbk_writer_add_alarm(writer.get(), &c, &error), BBK_OK);
+      }
+      for (const BwcEventRecord& e : day.events) {
+        const bbk_camera_event_t c = CEvent(e);
+        ASSERT_EQ(bbk_writer_add_camera_event(writer.get(), &c, &error), BBK_OK);
+      }
+      for (const ObdRecord& o : day.obd) {
+        const bbk_obd_t c = CObd(o);
+        ASSERT_EQ(bbk_writer_add_obd(writer.get(), &c, &error), BBK_OK);
+      }
+      for (const CarBusRecord& r : day.car) {
+        const bbk_car_bus_t c = CCar(r);
+        ASSERT_EQ(bbk_writer_add_car(writer.get(), &c, &error), BBK_OK);
+      }
+      for (const PinfoRecord& p : day.people) {
+        const bbk_personnel_t c = CPerson(p);
+        ASSERT_EQ(bbk_writer_add_personnel(writer.get(), &c, &error), BBK_OK);
+      }
+      if (!status_first) add_status();
+      ASSERT_EQ(bbk_writer_finish(writer.get(), &error), BBK_OK) << error.message;
+      EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(legacy));
+    }
+  }
 }
 
 TEST_F(WriteTest, CompressionLevelsKeepTheRecords) {
