@@ -41,6 +41,7 @@ void TakePosition(const bbk_status_t& r, StatusRecord* out) {
   out->gps0 = r.longitude_deg;
   out->gps1 = r.latitude_deg;
   out->speed = Whole16(r.speed_kmh);
+  out->speedUnit = r.speed_unit;
   out->direction = Whole16(r.course_deg);
   out->cspeedValid = r.cspeed_valid;
   out->cspeedType = r.cspeed_from_bus;
@@ -49,6 +50,7 @@ void TakePosition(const bbk_status_t& r, StatusRecord* out) {
 
 void TakeSensors(const bbk_status_t& r, StatusRecord* out) {
   out->voltageValid = r.voltage_valid;
+  out->tempUnit = r.temperature_unit;
   out->voltage = static_cast<float>(r.voltage_v);
   out->tempInValid = r.temperature_inside_valid;
   out->tempIn = static_cast<float>(r.temperature_inside_c);

@@ -6,9 +6,14 @@
 #include "capi/record_input.h"
 #include "capi/write_settings.h"
 #include "writing/bus_file.h"
+#include "writing/status_layout_file.h"
 
 namespace bbkconv {
 namespace {
+
+// The date of the status layouts' header when none is set, as the recorder
+// layout's.
+constexpr char kWriterDefaultDate[] = "2015-07-09 08:08:08";
 
 // Copies text (null: empty) into a zeroed slot of size bytes, or names it
 // when it does not fit with its NUL.
@@ -50,20 +55,42 @@ CStatus TakeHeader(const bbk_write_header_t& header, HeaderInfo* info) {
 
 }  // namespace
 
-FileWriter::FileWriter() : status_(BusFileWithCameraEncoding()) {}
+FileWriter::FileWriter() { status_.emplace(BusFileWithCameraEncoding()); }
 
 CStatus FileWriter::AddStatus(const bbk_status_t& record) {
   if (finished_) return AlreadyFinished();
+  added_ = true;
   StatusRecord legacy;
   FromCStatus(record, &legacy);
-  if (!status_.Add(legacy)) return CStatus::Error(BBK_ENOMEM, "out of memory");
+  if (!status_->Add(legacy)) return CStatus::Error(BBK_ENOMEM, "out of memory");
   return CStatus::Ok();
 }
 
 CStatus FileWriter::AddAlarm(const bbk_alarm_t& record) {
   CStatus status = Add(record, FromCAlarm, &WriterRecords::alarms);
-  if (status.code == BBK_OK) status_.AnnounceAlarmRecords();
+  if (status.code == BBK_OK) status_->AnnounceAlarmRecords();
   return status;
+}
+
+CStatus FileWriter::StatusOnly() {
+  return CStatus::Error(BBK_EINVAL, "the writer's layout holds status records only");
+}
+
+CStatus FileWriter::SetLayout(int32_t layout) {
+  if (finished_) return AlreadyFinished();
+  if (added_) return CStatus::Error(BBK_EINVAL, "records were added before the layout was set");
+  switch (layout) {
+    case BBK_LAYOUT_RECORDER: status_.emplace(BusFileWithCameraEncoding()); break;
+    case BBK_LAYOUT_STATUS_ALARM_OBJECT:
+      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmObject));
+      break;
+    case BBK_LAYOUT_STATUS_ALARM_ARRAYS:
+      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmsArray));
+      break;
+    default: return CStatus::Error(BBK_EINVAL, "unknown layout " + std::to_string(layout));
+  }
+  layout_ = layout;
+  return CStatus::Ok();
 }
 
 CStatus FileWriter::AlreadyFinished() {
@@ -102,9 +129,25 @@ CStatus FileWriter::SetThreads(int32_t threads) {
 CStatus FileWriter::Finish() {
   if (finished_) return AlreadyFinished();
   finished_ = true;
+  CStatus status = layout_ == BBK_LAYOUT_RECORDER ? FinishRecorderLayout() : FinishStatusLayout();
+  records_ = WriterRecords();
+  status_.reset();
+  return status;
+}
+
+CStatus FileWriter::FinishStatusLayout() {
+  WriteOutcome outcome;
+  const char* date = has_date_ ? date_.c_str() : kWriterDefaultDate;
+  if (!WriteStatusLayoutFile(info_, date, &*status_, path_.c_str(), compression_, &outcome)) {
+    return WriteError(outcome, path_);
+  }
+  return CStatus::Ok();
+}
+
+CStatus FileWriter::FinishRecorderLayout() {
   const WriterRecords& r = records_;
   BusFileRecords records;
-  records.streamed_status = &status_;
+  records.streamed_status = &*status_;
   records.people = &r.people;
   records.events = &r.events;
   records.alarms = &r.alarms;
@@ -125,7 +168,6 @@ CStatus FileWriter::Finish() {
   WriteOutcome outcome;
   const bool written = WriteBusFileWithCamera(info_, has_date_ ? date_.c_str() : nullptr, records,
                                               path_.c_str(), storage, &outcome);
-  records_ = WriterRecords();
   return written ? CStatus::Ok() : WriteError(outcome, path_);
 }
 
@@ -211,6 +253,12 @@ extern "C" BBK_API int bbk_writer_set_threads(bbk_writer_t* writer, int32_t thre
                                               bbk_error_t* error) {
   if (writer == nullptr) return bbkconv::ReportNull("writer", error);
   return bbkconv::RunAtBoundary(error, [&] { return writer->writer.SetThreads(threads); });
+}
+
+extern "C" BBK_API int bbk_writer_set_layout(bbk_writer_t* writer, int32_t layout,
+                                             bbk_error_t* error) {
+  if (writer == nullptr) return bbkconv::ReportNull("writer", error);
+  return bbkconv::RunAtBoundary(error, [&] { return writer->writer.SetLayout(layout); });
 }
 
 extern "C" BBK_API int bbk_writer_finish(bbk_writer_t* writer, bbk_error_t* error) {

@@ -6,6 +6,7 @@
 #ifndef BBKCONV_CAPI_WRITER_H_
 #define BBKCONV_CAPI_WRITER_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class FileWriter {
   CStatus Add(const CRecord& record, void (*convert)(const CRecord&, Record*),
               std::vector<Record> WriterRecords::*family) {
     if (finished_) return AlreadyFinished();
+    if (layout_ != BBK_LAYOUT_RECORDER) return StatusOnly();
+    added_ = true;
     std::vector<Record>& records = records_.*family;
     records.emplace_back();
     convert(record, &records.back());
@@ -60,6 +63,8 @@ class FileWriter {
   // Appends an alarm record, which takes the alarm part out of every status
   // document.
   CStatus AddAlarm(const bbk_alarm_t& record);
+  // The codes of bbk_writer_set_layout.
+  CStatus SetLayout(int32_t layout);
   // The codes of bbk_writer_set_threads.
   CStatus SetThreads(int32_t threads);
   // Writes the file once; the codes of bbk_writer_finish.
@@ -67,9 +72,14 @@ class FileWriter {
 
  private:
   static CStatus AlreadyFinished();
+  static CStatus StatusOnly();
+  CStatus FinishRecorderLayout();
+  CStatus FinishStatusLayout();
 
   WriterRecords records_;
-  StreamedMainStream status_;
+  std::optional<StreamedMainStream> status_;
+  int32_t layout_ = BBK_LAYOUT_RECORDER;
+  bool added_ = false;  // a record was added
   std::string path_;
   Compression compression_;
   HeaderInfo info_{};

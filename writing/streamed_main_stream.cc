@@ -124,8 +124,10 @@ const bson_t* StreamedMainStream::Assemble(const GrowingBytes& head, bool keep_p
     const size_t end = item_ends_[j];
     const bool has_part = keep_parts && j < part_ends_.size();
     // The parts put back before this item: all kept when it has none.
-    const size_t part_start =
-        !keep_parts ? 0 : j == 0 ? 0 : j - 1 < part_ends_.size() ? part_ends_[j - 1] : parts_length;
+    const size_t part_start = !keep_parts                 ? 0
+                              : j == 0                    ? 0
+                              : j - 1 < part_ends_.size() ? part_ends_[j - 1]
+                                                          : parts_length;
     const size_t part_end = has_part ? part_ends_[j] : part_start;
     uint8_t* to = bytes + start + head.size() + part_start;
     if (part_end == part_start) {

@@ -70,7 +70,7 @@ class StreamedMainStream {
   std::vector<uint32_t> item_ends_;
   GrowingBytes parts_;  // the alarm part of each item, elements of its document
   std::vector<uint32_t> part_ends_;
-  bool parts_pending_;  // no alarm record is announced: parts are kept
+  bool parts_pending_;          // no alarm record is announced: parts are kept
   bool parts_complete_ = true;  // every item's part is kept
   bool oversized_ = false;
   std::optional<ItemArrayDocument> whole_;  // the document when no status is written

@@ -314,7 +314,13 @@ typedef struct bbk_status_t {
   char input_names[9][16];      /* inputs 1 to 9, NUL-terminated; names only in alarm */
   uint8_t input_level[9];       /* inputs 1 to 9 */
   uint8_t input_alarm_level[9]; /* input i is in alarm when its level equals this */
-  uint8_t reserved_flags[6];
+  /* Units of a record to write; cursors give 0. 1: speed_kmh holds miles
+   * per hour, which writers convert (x 1.6093). Since 1.4. */
+  uint8_t speed_unit;
+  /* 1: both temperatures hold degrees Fahrenheit, which writers convert to
+   * Celsius. Since 1.4. */
+  uint8_t temperature_unit;
+  uint8_t reserved_flags[4];
   uint32_t alarm_bits; /* bit j (0 to 12): alarm j active */
   /* Vehicle bus. bus_valid is 1 when the record carries the bus unit's
    * speed; every other bus field is zero when the record does not carry it. */
@@ -901,8 +907,10 @@ BBK_API int bbk_salvage_file(const char* input, const char* output,
 /* ---- Writing ---------------------------------------------------------- */
 
 /* A writer collects the records of one file and writes it whole at
- * bbk_writer_finish: a file holds each stream as one compressed document,
- * so every record added is kept in the writer's memory until then. The file
+ * bbk_writer_finish: a file holds each stream as one compressed document.
+ * Status records are encoded into the status stream's document as they are
+ * added, so the writer holds their encoded documents rather than the
+ * records; the records of the other families are kept until the end. The file
  * written is, byte for byte, the one the legacy ConvertBBKStructToBsonFile_BWC
  * writes for the same header and records into a path where no file exists:
  * version 1.0.2 with personnel records, else 1.1.0; a status stream whose
@@ -1010,6 +1018,27 @@ BBK_API int bbk_writer_add_camera_event(bbk_writer_t* writer, const bbk_camera_e
  * 1.2 (BBKCONV_1.2). Errors: BBK_EINVAL (NULL, threads outside 0 to
  * BBK_MAX_THREADS, after bbk_writer_finish). */
 BBK_API int bbk_writer_set_threads(bbk_writer_t* writer, int32_t threads, bbk_error_t* error);
+
+/* The layouts of the file a writer writes (bbk_writer_set_layout). */
+/* Every family, as described above: the default. */
+#define BBK_LAYOUT_RECORDER 0
+/* Status records alone, in the one status stream of a version 1.0.2 file;
+ * each status document carries its alarm bits and inputs as an "alarm"
+ * object: the file of the legacy ConvertBBKStructToBsonFile given header
+ * texts and a date. */
+#define BBK_LAYOUT_STATUS_ALARM_OBJECT 1
+/* As BBK_LAYOUT_STATUS_ALARM_OBJECT, each status document carrying instead
+ * the "alarms" entries derived from its alarm bits and inputs: the file of
+ * the legacy ConvertBBKStructToBsonFileEx1 without personnel records. */
+#define BBK_LAYOUT_STATUS_ALARM_ARRAYS 2
+
+/* Chooses the layout of the file bbk_writer_finish writes. The two status
+ * layouts write no vehicle-bus group and store "cspeed" as given; a writer
+ * of one takes status records only (adding a record of another family
+ * fails with BBK_EINVAL). Since 1.4 (BBKCONV_1.4). Errors: BBK_EINVAL
+ * (NULL, a layout other than the BBK_LAYOUT_* values, after a record was
+ * added or after bbk_writer_finish). */
+BBK_API int bbk_writer_set_layout(bbk_writer_t* writer, int32_t layout, bbk_error_t* error);
 
 /* Encodes and compresses every stream, then puts the new file at the path
  * in one step: the new version is written beside the target and renamed

@@ -477,6 +477,12 @@ class Writer {
     detail::Check(bbk_writer_set_threads(writer_, threads, &error), error);
   }
 
+  // bbk_writer_set_layout: a BBK_LAYOUT_* value, before any record. Since 1.4.
+  void set_layout(int32_t layout) {
+    bbk_error_t error;
+    detail::Check(bbk_writer_set_layout(writer_, layout, &error), error);
+  }
+
   // bbk_writer_add_*: one record of its family, copied.
   void add(const bbk_status_t& record) { Add(bbk_writer_add_status, record); }
   void add(const bbk_alarm_t& record) { Add(bbk_writer_add_alarm, record); }

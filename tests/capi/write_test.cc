@@ -169,6 +169,8 @@ bbk_status_t CStatus(const StatusRecord& r) {
   std::memcpy(out.input_level, r.inputLevel, sizeof(out.input_level));
   std::memcpy(out.input_alarm_level, r.inputAlarmLevel, sizeof(out.input_alarm_level));
   out.alarm_bits = r.alarmBits;
+  out.speed_unit = r.speedUnit;
+  out.temperature_unit = r.tempUnit;
   return out;
 }
 
@@ -378,6 +380,52 @@ TEST_F(WriteTest, WriterEqualsTheLegacyWriterForEveryMixAndOrder) {
       EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(legacy));
     }
   }
+}
+
+// The status layouts give the legacy status-only writers' files, units
+// converted as those writers convert them.
+TEST_F(WriteTest, StatusLayoutsEqualTheLegacyStatusWriters) {
+  std::vector<StatusRecord> records = day_->status;
+  for (size_t i = 0; i < records.size(); i += 7) records[i].speedUnit = 1;
+  for (size_t i = 0; i < records.size(); i += 5) records[i].tempUnit = 1;
+  const HeaderInfo& info = day_->info;
+  const std::string object_legacy = Scratch("object-legacy.bbk");
+  const std::string arrays_legacy = Scratch("arrays-legacy.bbk");
+  ASSERT_TRUE(ConvertBBKStructToBsonFile(nullptr, RecorderDay::kDate, &records,
+                                         object_legacy.c_str(), &info));
+  ASSERT_TRUE(ConvertBBKStructToBsonFileEx1(&info, RecorderDay::kDate, records.data(),
+                                            static_cast<int32_t>(records.size()), nullptr, 0,
+                                            arrays_legacy.c_str()));
+  const struct {
+    int32_t layout;
+    const std::string& legacy;
+  } layouts[] = {{BBK_LAYOUT_STATUS_ALARM_OBJECT, object_legacy},
+                 {BBK_LAYOUT_STATUS_ALARM_ARRAYS, arrays_legacy}};
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.layout);
+    const std::string path = Scratch("layout.bbk");
+    WriterPtr writer = OpenWriter(path);
+    bbk_error_t error;
+    ASSERT_EQ(bbk_writer_set_layout(writer.get(), l.layout, &error), BBK_OK) << error.message;
+    const CHeader header(info);
+    ASSERT_EQ(bbk_writer_set_header(writer.get(), &header.header, &error), BBK_OK);
+    for (const StatusRecord& r : records) {
+      const bbk_status_t c = CStatus(r);
+      ASSERT_EQ(bbk_writer_add_status(writer.get(), &c, &error), BBK_OK);
+    }
+    // A status layout takes no other family.
+    const bbk_alarm_t alarm = CAlarm(day_->alarms.front());
+    EXPECT_EQ(bbk_writer_add_alarm(writer.get(), &alarm, &error), BBK_EINVAL);
+    EXPECT_STREQ(error.message, "the writer's layout holds status records only");
+    // The layout is chosen before any record.
+    EXPECT_EQ(bbk_writer_set_layout(writer.get(), BBK_LAYOUT_RECORDER, &error), BBK_EINVAL);
+    ASSERT_EQ(bbk_writer_finish(writer.get(), &error), BBK_OK) << error.message;
+    EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(l.legacy));
+  }
+  WriterPtr writer = OpenWriter(Scratch("unused.bbk"));
+  bbk_error_t error;
+  EXPECT_EQ(bbk_writer_set_layout(writer.get(), 3, &error), BBK_EINVAL);
+  EXPECT_EQ(bbk_writer_set_layout(nullptr, BBK_LAYOUT_RECORDER, &error), BBK_EINVAL);
 }
 
 TEST_F(WriteTest, CompressionLevelsKeepTheRecords) {

@@ -122,6 +122,8 @@ constexpr char kOnePassVersionNode[] = "BBKCONV_1.3";
 const std::set<std::string> kOnePassExports = {
     "bbk_cursor_open_families", "bbk_cursor_next_record",      "bbk_analysis_builder_open",
     "bbk_analysis_builder_add", "bbk_analysis_builder_finish", "bbk_analysis_builder_free"};
+constexpr char kLayoutVersionNode[] = "BBKCONV_1.4";
+const std::set<std::string> kLayoutExports = {"bbk_writer_set_layout"};
 
 // The defined dynamic symbols as nm lists them: "name@@node" for a versioned
 // symbol, and the node itself as an absolute symbol.
@@ -141,7 +143,7 @@ std::set<std::string> DefinedDynamicSymbols() {
 
 TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
   std::set<std::string> expected = {kVersionNode, kAnalysisVersionNode, kThreadsVersionNode,
-                                    kOnePassVersionNode};
+                                    kOnePassVersionNode, kLayoutVersionNode};
   for (const std::string& name : kExports) expected.insert(name + "@@" + kVersionNode);
   for (const std::string& name : kAnalysisExports)
     expected.insert(name + "@@" + kAnalysisVersionNode);
@@ -149,6 +151,7 @@ TEST(ExportedSymbols, ExactlyTheInterfaceInItsVersionNode) {
     expected.insert(name + "@@" + kThreadsVersionNode);
   for (const std::string& name : kOnePassExports)
     expected.insert(name + "@@" + kOnePassVersionNode);
+  for (const std::string& name : kLayoutExports) expected.insert(name + "@@" + kLayoutVersionNode);
   EXPECT_EQ(DefinedDynamicSymbols(), expected);
 }
 
