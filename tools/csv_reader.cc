@@ -189,7 +189,7 @@ void CsvProblems::Add(std::string line) {
 }
 
 bool ReadCsvRows(FILE* in, const std::string& name, const std::vector<CsvColumn>& table,
-                 size_t record_size, const std::function<void(const void*)>& take,
+                 size_t record_size, const std::function<bool(const void*)>& take,
                  CsvProblems* problems) {
   const size_t before = problems->count();
   RowReader reader(in);
@@ -212,7 +212,7 @@ bool ReadCsvRows(FILE* in, const std::string& name, const std::vector<CsvColumn>
     if (IsBlankRow(fields)) continue;
     std::fill(record.begin(), record.end(), 0);
     if (ReadRecord(layout, fields, record.data(), &problem)) {
-      take(record.data());
+      if (!take(record.data())) return problems->count() == before;
     } else {
       problems->Add(prefix + std::to_string(reader.row_line()) + ": " + problem);
     }

@@ -33,7 +33,7 @@ class CsvProblems {
 };
 
 // Reads the rows of in, each into a zeroed record of record_size bytes
-// handed to take. The header row must name columns of the table, each at
+// handed to take, until take returns false. The header row must name columns of the table, each at
 // most once, in any order; a column left out reads as 0 (empty for a text),
 // except that a missing kPositionValid column is derived: 1 where the row
 // gives both the kLatitude and the kLongitude field (which may then be
@@ -41,7 +41,7 @@ class CsvProblems {
 // problem was added to *problems: a bad header stops the reading, a bad row
 // is left out and the reading goes on.
 bool ReadCsvRows(FILE* in, const std::string& name, const std::vector<CsvColumn>& table,
-                 size_t record_size, const std::function<void(const void*)>& take,
+                 size_t record_size, const std::function<bool(const void*)>& take,
                  CsvProblems* problems);
 
 // ReadCsvRows appending the records to *records.
@@ -54,6 +54,7 @@ bool ReadCsvRecords(FILE* in, const std::string& name, const std::vector<CsvColu
         Record record;
         std::memcpy(&record, bytes, sizeof(Record));
         records->push_back(record);
+        return true;
       },
       problems);
 }

@@ -25,7 +25,64 @@ SYSTEMTIME SystemTimeOf(const bbk_time_t& t) {
 // back is exact.
 uint16_t Whole16(double value) { return static_cast<uint16_t>(value); }
 
+bbk_time_t TimeOf(const SYSTEMTIME& t) {
+  bbk_time_t out{};
+  out.year = t.wYear;
+  out.month = t.wMonth;
+  out.day = t.wDay;
+  out.hour = t.wHour;
+  out.minute = t.wMinute;
+  out.second = t.wSecond;
+  out.millisecond = t.wMilliseconds;
+  return out;
+}
+
 }  // namespace
+
+bbk_status_t StatusOf(const StatusRecord& r) {
+  bbk_status_t out{};
+  out.time = TimeOf(r.time);
+  out.position_valid = r.gpsValid;
+  out.longitude_deg = r.gps0;
+  out.latitude_deg = r.gps1;
+  // Whole numbers, which the writer stores as they are.
+  out.speed_kmh = r.speed;
+  out.course_deg = r.direction;
+  out.speed_unit = r.speedUnit;
+  out.voltage_valid = r.voltageValid;
+  out.voltage_v = r.voltage;
+  out.temperature_unit = r.tempUnit;
+  out.temperature_inside_valid = r.tempInValid;
+  out.temperature_inside_c = r.tempIn;
+  out.temperature_outside_valid = r.tempOutValid;
+  out.temperature_outside_c = r.tempOut;
+  out.gsensor_valid = r.gsensorValid;
+  out.gsensor_x_g = r.gx;
+  out.gsensor_y_g = r.gy;
+  out.gsensor_z_g = r.gz;
+  out.inputs_valid = r.inputsValid;
+  std::memcpy(out.input_names, r.inputNames, sizeof(out.input_names));
+  std::memcpy(out.input_level, r.inputLevel, sizeof(out.input_level));
+  std::memcpy(out.input_alarm_level, r.inputAlarmLevel, sizeof(out.input_alarm_level));
+  out.alarm_bits = r.alarmBits;
+  out.bus_valid = r.canValid;
+  out.bus_unit_speed = r.canUnitSpeed;
+  out.bus_tacho_link = r.canTachoLink;
+  out.bus_brake = r.canBrake;
+  out.bus_headlight = r.canHeadlight;
+  out.bus_signal_left = r.canSignalLeft;
+  out.bus_signal_right = r.canSignalRight;
+  out.bus_key_position = static_cast<uint8_t>(r.canKey & ~kKeyValidBit);
+  out.bus_key_valid = (r.canKey & kKeyValidBit) != 0 ? 1 : 0;
+  out.bus_speed = r.canSpeed;
+  out.bus_odometer_short = r.canOdometerShort;
+  out.bus_odometer = r.canOdometer & ~kOdometerValidBit;
+  out.bus_odometer_valid = (r.canOdometer & kOdometerValidBit) != 0 ? 1 : 0;
+  out.cspeed_valid = r.cspeedValid;
+  out.cspeed_from_bus = r.cspeedType;
+  out.cspeed_kmh = r.cspeed;
+  return out;
+}
 
 StatusRecord StatusRecordOf(const bbk_status_t& r) {
   StatusRecord out;

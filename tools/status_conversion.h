@@ -1,5 +1,6 @@
 // A status record or an alarm as the C interface's cursors hand it out, back in the
-// legacy layout that the tool's writers and figures take.
+// legacy layout that the tool's figures take, and a legacy status record as
+// the writer takes it.
 #ifndef BBKCONV_TOOLS_STATUS_CONVERSION_H_
 #define BBKCONV_TOOLS_STATUS_CONVERSION_H_
 
@@ -14,6 +15,10 @@ namespace tools {
 // every field a cursor carries, and zero for the units, which the read
 // exports leave zero too.
 StatusRecord StatusRecordOf(const bbk_status_t& r);
+
+// The record to hand a writer for a legacy record: every field the legacy
+// record carries, its units among them; StatusRecordOf undoes it.
+bbk_status_t StatusOf(const StatusRecord& r);
 
 // The record the legacy read exports return for the same stored alarm.
 AlarmRecord AlarmRecordOf(const bbk_alarm_t& a);

@@ -1,6 +1,6 @@
-// bbkconv write: a status CSV (the one export --format csv writes) stored
-// again as a black-box file through the library's status writer, or the
-// CSV set of export --all through the writer handle.
+// bbkconv write: a status CSV (the one export --format csv writes) or the
+// CSV set of export --all stored again as a black-box file through the
+// writer handle.
 #include <sys/stat.h>
 #include <CLI/CLI.hpp>
 
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bbkconv/write_exports.h"
+#include "bbkconv/bbk.h"
+#include "bbkconv/status_record.h"
 #include "commands.h"
 #include "compression_option.h"
 #include "csv_columns.h"
@@ -20,6 +21,7 @@
 #include "fixed_text.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "status_conversion.h"
 #include "time_text.h"
 
 namespace bbkconv {
@@ -35,9 +37,9 @@ constexpr char kWriteFooter[] =
     "From a directory (the CSV set of 'export --format csv --all'): writes every\n"
     "record family and the header texts of header.csv back into one file, whose\n"
     "records equal the exported file's; a family's CSV may be left out. Without a\n"
-    "position_valid column the same rule as for gpsValid holds. A CSV set is\n"
-    "compressed as --compression says (fast unless told); a status CSV is written\n"
-    "by the legacy writer with zlib, and takes only --compression zlib.\n"
+    "position_valid column the same rule as for gpsValid holds. Both are\n"
+    "compressed as --compression says (fast unless told; zlib gives the bytes of\n"
+    "the library's legacy writers), the rows handed to the writer as they are read.\n"
     "Every field is checked: calendar times, latitude -90 to 90, longitude -180 to\n"
     "180, each number within its field's range. LF or CRLF line ends and a UTF-8\n"
     "byte order mark are accepted. The first 20 bad lines are shown as\n"
@@ -61,7 +63,6 @@ struct WriteOptions {
   std::string date;
   std::string alarm_form = "auto";
   int32_t compressor = BBK_COMPRESSOR_FAST;
-  bool compression_given = false;
 };
 
 // The decoder gives every record of a stream whose documents carry alarm
@@ -75,14 +76,6 @@ bool ShowsAlarmArrayForm(const StatusRecord& r) {
     }
   }
   return true;
-}
-
-bool UseAlarmArrays(const std::string& form, const std::vector<StatusRecord>& records) {
-  if (form != "auto") return form == "array";
-  for (const StatusRecord& r : records) {
-    if (!ShowsAlarmArrayForm(r)) return false;
-  }
-  return !records.empty();
 }
 
 // The status decoder reports input names without setting inputsValid when
@@ -99,14 +92,101 @@ void MarkNamedInputsValid(StatusRecord* r) {
   if (named) r->inputsValid = 1;
 }
 
-bool ReadCsvFile(const InputFile& input, std::vector<StatusRecord>* records,
-                 CsvProblems* problems) {
+struct WriterCloser {
+  void operator()(bbk_writer_t* writer) const { bbk_writer_close(writer); }
+};
+using WriterPtr = std::unique_ptr<bbk_writer_t, WriterCloser>;
+
+// The alarm form of the documents written, and whether it is only tried:
+// under auto the array form holds while every row shows its pattern.
+struct AlarmFormChoice {
+  bool arrays = false;
+  bool tried = false;
+};
+
+AlarmFormChoice FirstChoice(const std::string& form) {
+  if (form == "auto") return {true, true};
+  return {form == "array", false};
+}
+
+// What one pass over the CSV handed the writer.
+struct CsvPass {
+  bool ruled_out = false;  // a row does not show the array form tried
+  bool has_first = false;
+  StatusRecord first{};  // the first row: the header's input names and date
+};
+
+WriterPtr OpenStatusWriter(const std::string& path, const WriteOptions& o, bool arrays,
+                           std::string* error) {
+  bbk_write_options_t options = BBK_WRITE_OPTIONS_INIT;
+  options.compressor = o.compressor;
+  bbk_writer_t* raw = nullptr;
+  bbk_error_t e;
+  if (bbk_writer_open(path.c_str(), &options, &raw, &e) != BBK_OK) {
+    *error = e.message;
+    return nullptr;
+  }
+  WriterPtr writer(raw);
+  const int32_t layout = arrays ? BBK_LAYOUT_STATUS_ALARM_ARRAYS : BBK_LAYOUT_STATUS_ALARM_OBJECT;
+  if (bbk_writer_set_layout(writer.get(), layout, &e) != BBK_OK) {
+    *error = e.message;
+    return nullptr;
+  }
+  return writer;
+}
+
+// Hands every row of the CSV to writer as it is read, each written in the
+// form chosen; a form only tried stops at the first row that rules it out.
+bool StreamRows(const InputFile& input, AlarmFormChoice form, bbk_writer_t* writer, CsvPass* pass,
+                CsvProblems* problems, std::string* error) {
   std::unique_ptr<FILE, FileCloser> in(std::fopen(input.path().c_str(), "rb"));
   if (!in) {
     problems->Add("cannot open " + input.name() + ": " + std::strerror(errno));
     return false;
   }
-  return ReadCsvRecords(in.get(), input.name(), CsvColumns(), records, problems);
+  bool added = true;
+  const bool read = ReadCsvRows(
+      in.get(), input.name(), CsvColumns(), sizeof(StatusRecord),
+      [&](const void* bytes) {
+        StatusRecord r;
+        std::memcpy(&r, bytes, sizeof(r));
+        if (form.tried && !ShowsAlarmArrayForm(r)) {
+          pass->ruled_out = true;
+          return false;
+        }
+        if (!form.arrays) MarkNamedInputsValid(&r);
+        if (!pass->has_first) {
+          pass->first = r;
+          pass->has_first = true;
+        }
+        // After a refused record the rows are still read for their problems.
+        if (!added) return true;
+        const bbk_status_t record = StatusOf(r);
+        bbk_error_t e;
+        added = bbk_writer_add_status(writer, &record, &e) == BBK_OK;
+        if (!added) *error = e.message;
+        return true;
+      },
+      problems);
+  return read && added;
+}
+
+// The header: --terid, the first row's input names, --date or the first
+// row's time.
+bool SetStatusHeader(const WriteOptions& o, const CsvPass& pass, bbk_writer_t* writer,
+                     std::string* error) {
+  bbk_write_header_t header{};
+  header.terminal_id = o.terid.c_str();
+  for (int i = 0; i < kInputCount && pass.has_first; ++i) {
+    header.input_names[i] = pass.first.inputNames[i];
+  }
+  std::string date = o.date;
+  if (date.empty() && pass.has_first) date = FormatTimeText(pass.first.time);
+  header.date = date.empty() ? nullptr : date.c_str();
+  bbk_error_t e;
+  if (bbk_writer_set_header(writer, &header, &e) == BBK_OK) return true;
+  *error = e.message;
+  return false;
 }
 
 // The bad lines go out as they are, FILE:LINE first, so that editors and
@@ -162,57 +242,49 @@ int RunWriteSet(const WriteOptions& o) {
   return kExitSuccess;
 }
 
+// A status CSV streamed into the writer a row at a time. Under auto the
+// CSV is read a second time, in the object form, when a row rules the array
+// form out.
 int RunWrite(const WriteOptions& o) {
-  HeaderInfo info;
-  std::memset(&info, 0, sizeof(info));
-  // The writer handle takes the same 23 bytes.
-  if (!FitsSlot(o.terid, sizeof(info.terminalId))) {
-    Complain("--terid: at most " + std::to_string(sizeof(info.terminalId) - 1) + " bytes");
+  // The writer takes a recorder id of at most 23 bytes.
+  constexpr size_t kTeridSlot = 24;
+  if (!FitsSlot(o.terid, kTeridSlot)) {
+    Complain("--terid: at most " + std::to_string(kTeridSlot - 1) + " bytes");
     return kExitUsage;
   }
-  CopyToSlot(o.terid, info.terminalId);
   if (o.csv != "-" && IsDirectory(o.csv)) return RunWriteSet(o);
-  if (o.compression_given && o.compressor != BBK_COMPRESSOR_ZLIB) {
-    Complain("--compression: a status CSV is written by the legacy writer, with zlib");
-    return kExitUsage;
-  }
   InputFile input;
-  std::vector<StatusRecord> records;
-  std::string error;
-  if (!input.Open(o.csv, &error)) {
-    Complain(error);
-    return kExitFailure;
-  }
-  CsvProblems problems;
-  if (!ReadCsvFile(input, &records, &problems)) {
-    ReportProblems(problems);
-    return kExitFailure;
-  }
-  const bool arrays = UseAlarmArrays(o.alarm_form, records);
-  if (!arrays) {
-    for (StatusRecord& r : records) MarkNamedInputsValid(&r);
-  }
-  if (!records.empty()) {
-    std::memcpy(info.inputNames, records.front().inputNames, sizeof(info.inputNames));
-  }
-  std::string date = o.date;
-  if (date.empty() && !records.empty()) date = FormatTimeText(records.front().time);
   OutputFile output;
-  if (!output.OpenForLibrary(o.output, &error)) {
+  std::string error;
+  if (!input.Open(o.csv, &error) || !output.OpenForLibrary(o.output, &error)) {
     Complain(error);
     return kExitFailure;
   }
-  TakeLibraryMessages();
-  const char* date_text = date.empty() ? nullptr : date.c_str();
-  const bool written =
-      arrays ? ConvertBBKStructToBsonFileEx1(&info, date_text, records.data(),
-                                             static_cast<int32_t>(records.size()), nullptr, 0,
-                                             output.library_path().c_str())
-             : ConvertBBKStructToBsonFile(nullptr, date_text, &records,
-                                          output.library_path().c_str(), &info);
-  if (!written) {
-    Complain(WithLibraryReason(o.output + ": the library did not write the file"));
-    return kExitFailure;
+  AlarmFormChoice form = FirstChoice(o.alarm_form);
+  for (;;) {
+    WriterPtr writer = OpenStatusWriter(output.library_path(), o, form.arrays, &error);
+    if (!writer) {
+      Complain(o.output + ": " + error);
+      return kExitFailure;
+    }
+    CsvPass pass;
+    CsvProblems problems;
+    const bool streamed = StreamRows(input, form, writer.get(), &pass, &problems, &error);
+    if (problems.count() > 0) {
+      ReportProblems(problems);
+      return kExitFailure;
+    }
+    if (pass.ruled_out) {
+      form = AlarmFormChoice{false, false};
+      continue;
+    }
+    bbk_error_t e;
+    if (!streamed || !SetStatusHeader(o, pass, writer.get(), &error) ||
+        (bbk_writer_finish(writer.get(), &e) != BBK_OK && (error = e.message, true))) {
+      Complain(o.output + ": " + error);
+      return kExitFailure;
+    }
+    break;
   }
   if (!output.Commit(&error)) {
     Complain(error);
@@ -238,12 +310,9 @@ Command AddWriteCommand(CLI::App* root, const GlobalOptions*) {
                   "How status documents carry alarms: object, array, or auto (array when every "
                   "row shows the input pattern that files with alarm arrays read back as)")
       ->check(CLI::IsMember({"auto", "object", "array"}));
-  CLI::Option* compression = AddCompressionOption(app, &options->compressor);
+  AddCompressionOption(app, &options->compressor);
   app->footer(kWriteFooter);
-  return Command{app, [options, compression] {
-                   options->compression_given = compression->count() > 0;
-                   return RunWrite(*options);
-                 }};
+  return Command{app, [options] { return RunWrite(*options); }};
 }
 
 }  // namespace tools

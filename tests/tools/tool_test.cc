@@ -600,6 +600,36 @@ TEST_F(ToolTest, WriteReadsQuotedFieldsAndStandardInput) {
   EXPECT_NE(lines[1].find(",\"a,\"\"b\"\"\","), std::string::npos) << lines[1];
 }
 
+// Under --alarm-form auto the documents carry alarm arrays only when every
+// row shows the inputs that such files read back as; one row that does not,
+// however late, makes it the alarm object. --compression zlib is taken too.
+TEST_F(ToolTest, WriteChoosesTheAlarmFormFromEveryRow) {
+  const std::string header =
+      "time,inputsValid,input1Level,input2Level,input3Level,input4Level,"
+      "input5Level,input6Level,input7Level,input8Level,input9Level\n";
+  const std::string array_row = ",0,1,1,1,1,1,1,1,1,1\n";
+  std::string arrays = header;
+  for (int i = 0; i < 5; ++i) arrays += "2026-12-22 10:00:0" + std::to_string(i) + array_row;
+  const std::string late = arrays + "2026-12-22 10:00:09,1,0,1,1,1,1,1,1,1,1\n";
+  const struct {
+    const std::string& csv;
+    const char* key;
+  } cases[] = {{arrays, "\"alarms\" : ["}, {late, "\"alarm\" : {"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    WriteFileBytes(Path("in.csv"), std::vector<uint8_t>(c.csv.begin(), c.csv.end()));
+    const ToolResult w =
+        Run({"write", "--from-csv", Path("in.csv"), "--compression", "zlib", Path("out.bbk")});
+    ASSERT_EQ(w.exit_code, 0) << w.err;
+    const ToolResult d = Run({"dump", Path("out.bbk")});
+    ASSERT_EQ(d.exit_code, 0) << d.err;
+    EXPECT_NE(d.out.find(c.key), std::string::npos) << d.out;
+    const ToolResult r = Run({"export", Path("out.bbk"), "--format", "csv"});
+    EXPECT_EQ(Lines(r.out).size(),
+              static_cast<size_t>(std::count(c.csv.begin(), c.csv.end(), '\n')));
+  }
+}
+
 TEST_F(ToolTest, MergeJoinsTheFilesOfOneRecorder) {
   std::vector<StatusRecord> day = StatusDay();
   const HeaderInfo info = [] {
