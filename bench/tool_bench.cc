@@ -48,6 +48,7 @@ struct Options {
   int runs = 5;
   std::string tool = BBKCONV_BENCH_TOOL;
   std::string keep;
+  std::string only;  // the commands whose name holds it; all when empty
 };
 
 // One finished run of a command, as the kernel accounts it.
@@ -293,8 +294,10 @@ Options ParseOptions(int argc, char** argv) {
       options.tool = argv[++i];
     } else if (arg == "--keep" && i + 1 < argc) {
       options.keep = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      options.only = argv[++i];
     } else {
-      Fail("usage: tool_bench [--runs N] [--tool PATH] [--keep DIR]");
+      Fail("usage: tool_bench [--runs N] [--tool PATH] [--keep DIR] [--only TEXT]");
     }
   }
   return options;
@@ -324,6 +327,7 @@ int main(int argc, char** argv) {
       kBoundMib);
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---:|\n");
   for (const Command& command : Commands()) {
+    if (command.name.find(options.only) == std::string::npos) continue;
     std::map<int, std::vector<Run>> runs;
     // One warm-up round, then the sizes in turn.
     for (int round = -1; round < options.runs; ++round) {
