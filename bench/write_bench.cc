@@ -82,6 +82,31 @@ bool WriteWith(const std::vector<bbk_status_t>& status, const std::string& path,
   return ok;
 }
 
+struct PythonWrite {
+  bool ran = false;
+  double wall_ms = 0, cpu_ms = 0, size = 0;
+};
+
+// bench/python_alternative.py writing the document of the zlib writer's
+// stream again (python3-bson and gzip); not run when python3-bson is missing.
+PythonWrite RunPythonWrite(const std::string& path, const bbk_stream_info_t& stream,
+                           const std::string& out, int runs) {
+  PythonWrite figures;
+  const std::string command = "/usr/bin/python3 bench/python_alternative.py write '" + path +
+                              "' " + std::to_string(stream.file_offset) + " " +
+                              std::to_string(stream.stored_size) + " " + std::to_string(runs) +
+                              " '" + out + "' 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return figures;
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof(line), pipe) != nullptr;
+  const int status = pclose(pipe);
+  figures.ran = read && status == 0 &&
+                std::sscanf(line, "%lf %lf %lf", &figures.wall_ms, &figures.cpu_ms,
+                            &figures.size) == 3;
+  return figures;
+}
+
 struct Variant {
   const char* name;
   int32_t compressor;
@@ -103,8 +128,10 @@ int main(int argc, char** argv) {
       {"parallel, 2 threads", BBK_COMPRESSOR_PARALLEL, 2},
       {"parallel, 4 threads", BBK_COMPRESSOR_PARALLEL, 4},
   };
-  std::printf("Medians of %d runs of the C writer (status records), against the zlib floor.\n\n",
-              runs);
+  std::printf(
+      "Medians of %d runs of the C writer (status records), against the zlib floor, and of "
+      "Python (python3-bson + gzip) encoding and compressing the same document.\n\n",
+      runs);
   std::printf("| days | compressor | wall ms | CPU ms | MB/s | size vs zlib | wall vs floor |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const int day_count : {1, 2, 4, 8}) {
@@ -135,6 +162,9 @@ int main(int argc, char** argv) {
       Fail("cannot read the zlib writer's file");
     }
     bbk_file_close(file);
+    const std::string zlib_path = dir + "/" + std::to_string(day_count) + "-zlib.bbk";
+    const PythonWrite python =
+        RunPythonWrite(zlib_path, info, dir + "/" + std::to_string(day_count) + ".py.gz", runs);
     const double mb = static_cast<double>(info.decoded_size) / 1e6;
     std::printf("| %d | floor (libbson + zlib) | %.0f | %.0f | %.0f | | 1.00x |\n", day_count,
                 figures[0].wall_ms, figures[0].cpu_ms, mb / (figures[0].wall_ms / 1000));
@@ -146,6 +176,12 @@ int main(int argc, char** argv) {
                   f.wall_ms, f.cpu_ms, mb / (f.wall_ms / 1000),
                   static_cast<double>(std::filesystem::file_size(path)) / zlib_size,
                   f.wall_ms / figures[0].wall_ms);
+    }
+    if (python.ran) {
+      // The member alone, against the zlib writer's whole file.
+      std::printf("| %d | Python (bson + gzip) | %.0f | %.0f | %.0f | %.3f | %.2fx |\n", day_count,
+                  python.wall_ms, python.cpu_ms, mb / (python.wall_ms / 1000),
+                  python.size / zlib_size, python.wall_ms / figures[0].wall_ms);
     }
   }
   // A day's document is some 16 MB, so 11 days are the fewest that outgrow
