@@ -92,8 +92,8 @@ struct PythonWrite {
 PythonWrite RunPythonWrite(const std::string& path, const bbk_stream_info_t& stream,
                            const std::string& out, int runs) {
   PythonWrite figures;
-  const std::string command = "/usr/bin/python3 bench/python_alternative.py write '" + path +
-                              "' " + std::to_string(stream.file_offset) + " " +
+  const std::string command = "/usr/bin/python3 bench/python_alternative.py write '" + path + "' " +
+                              std::to_string(stream.file_offset) + " " +
                               std::to_string(stream.stored_size) + " " + std::to_string(runs) +
                               " '" + out + "' 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -101,9 +101,9 @@ PythonWrite RunPythonWrite(const std::string& path, const bbk_stream_info_t& str
   char line[256] = {};
   const bool read = std::fgets(line, sizeof(line), pipe) != nullptr;
   const int status = pclose(pipe);
-  figures.ran = read && status == 0 &&
-                std::sscanf(line, "%lf %lf %lf", &figures.wall_ms, &figures.cpu_ms,
-                            &figures.size) == 3;
+  figures.ran =
+      read && status == 0 &&
+      std::sscanf(line, "%lf %lf %lf", &figures.wall_ms, &figures.cpu_ms, &figures.size) == 3;
   return figures;
 }
 

@@ -82,10 +82,12 @@ CStatus FileWriter::SetLayout(int32_t layout) {
   switch (layout) {
     case BBK_LAYOUT_RECORDER: status_.emplace(BusFileWithCameraEncoding()); break;
     case BBK_LAYOUT_STATUS_ALARM_OBJECT:
-      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmObject));
+      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmObject),
+                      StreamedMainStream::AlarmRecords::kNever);
       break;
     case BBK_LAYOUT_STATUS_ALARM_ARRAYS:
-      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmsArray));
+      status_.emplace(StatusLayoutEncoding(AlarmForm::kAlarmsArray),
+                      StreamedMainStream::AlarmRecords::kNever);
       break;
     default: return CStatus::Error(BBK_EINVAL, "unknown layout " + std::to_string(layout));
   }

@@ -43,10 +43,17 @@ size_t ItemDocumentOffset(const uint8_t* element) {
   return 1 + std::strlen(reinterpret_cast<const char*>(element + 1)) + 1;
 }
 
+StatusEncoding WithoutAlarmPart(StatusEncoding encoding) {
+  encoding.alarm_form = AlarmForm::kNone;
+  return encoding;
+}
+
 }  // namespace
 
-StreamedMainStream::StreamedMainStream(const StatusEncoding& encoding)
-    : encoding_(encoding), parts_pending_(encoding.alarm_form != AlarmForm::kNone) {}
+StreamedMainStream::StreamedMainStream(const StatusEncoding& encoding, AlarmRecords alarms)
+    : encoding_(encoding),
+      item_encoding_(alarms == AlarmRecords::kMayCome ? WithoutAlarmPart(encoding) : encoding),
+      parts_pending_(alarms == AlarmRecords::kMayCome && encoding.alarm_form != AlarmForm::kNone) {}
 
 void StreamedMainStream::AnnounceAlarmRecords() {
   if (!parts_pending_) return;
@@ -71,10 +78,8 @@ bool StreamedMainStream::Add(const StatusRecord& record) {
 // needed. The part is the last key of a status document, so putting it back
 // before the document's closing byte gives the bytes the whole encoding does.
 void StreamedMainStream::EncodeItem(const StatusRecord& record) {
-  StatusEncoding without_part = encoding_;
-  without_part.alarm_form = AlarmForm::kNone;
   item_.Reset();
-  EncodeStatusRecord(record, without_part, item_.get());
+  EncodeStatusRecord(record, item_encoding_, item_.get());
   uint8_t header[12];
   const size_t header_length = PutItemHeader(written_, header);
   if (!items_.Append(header, header_length) ||

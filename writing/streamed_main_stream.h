@@ -31,9 +31,14 @@ namespace bbkconv {
 
 class StreamedMainStream {
  public:
+  // Whether the call may have alarm records.
+  enum class AlarmRecords { kMayCome, kNever };
+
   // encoding is that of the full layout (writing/main_stream.h), with the
-  // alarm form the documents take when the call has no alarm records.
-  explicit StreamedMainStream(const StatusEncoding& encoding);
+  // alarm form the documents take when the call has no alarm records. When
+  // none can come, each document is encoded whole at once.
+  explicit StreamedMainStream(const StatusEncoding& encoding,
+                              AlarmRecords alarms = AlarmRecords::kMayCome);
   StreamedMainStream(const StreamedMainStream&) = delete;
   StreamedMainStream& operator=(const StreamedMainStream&) = delete;
 
@@ -42,6 +47,7 @@ class StreamedMainStream {
   // readers accept takes no more records and is refused by the compressor.
   bool Add(const StatusRecord& record);
   // Says that the call has alarm records: the documents carry no alarm part.
+  // REQUIRES: alarm records may come.
   void AnnounceAlarmRecords();
 
   bool failed() const { return items_.failed() || parts_.failed(); }
@@ -62,6 +68,7 @@ class StreamedMainStream {
   const bson_t* Assemble(const GrowingBytes& head, bool keep_parts);
 
   const StatusEncoding encoding_;
+  const StatusEncoding item_encoding_;  // without the part while it is pending
   std::optional<StatusRecord> first_;
   uint32_t written_ = 0;  // documents written, the first among them
   BsonDocument item_;
