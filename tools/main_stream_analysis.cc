@@ -8,6 +8,7 @@
 #include "main_stream_cursor.h"
 #include "status_conversion.h"
 #include "time_options.h"
+#include "window_filter.h"
 
 namespace bbkconv {
 namespace tools {
@@ -21,11 +22,8 @@ struct CursorCloser {
 // for the same range) to *alarms; none when it has none.
 bool ReadAlarms(const DayFile& file, const TimeWindow& window, std::vector<AlarmRecord>* alarms) {
   bbk_read_options_t read = BBK_READ_OPTIONS_INIT;
-  const bbk_time_range_t range{window.range.start, window.range.end};
-  if (window.set) {
-    read.time_ranges = &range;
-    read.time_range_count = 1;
-  }
+  bbk_time_range_t range{};
+  FilterToWindow(window, &range, &read);
   bbk_cursor_t* raw = nullptr;
   bbk_error_t e;
   const int opened = bbk_cursor_open(file.handle(), BBK_RECORDS_ALARM, nullptr, &read, &raw, &e);
