@@ -231,6 +231,12 @@ std::vector<Command> Commands() {
          return std::vector<std::string>{"export", f.day, "--format", "gpx", "-o", out};
        },
        false},
+      {"export --format gpx --from 06:00:00 --to 18:00:00",
+       [](const DayFiles& f, const std::string& out) {
+         return std::vector<std::string>{"export",   f.day,  "--format", "gpx", "--from",
+                                         "06:00:00", "--to", "18:00:00", "-o",  out};
+       },
+       false},
       {"export --format geojson",
        [](const DayFiles& f, const std::string& out) {
          return std::vector<std::string>{"export", f.day, "--format", "geojson", "-o", out};

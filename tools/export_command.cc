@@ -3,9 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "camera_stream_analysis.h"
+#include "camera_stream_cursor.h"
 #include "commands.h"
 #include "csv_columns.h"
 #include "csv_day.h"
@@ -98,15 +102,27 @@ bool WriteTrackExport(const ExportOptions& o, const DayRecords& day, const bbk_h
          WriteTrackDocument(o, analysis.get(), day, name, out, error);
 }
 
-// The track formats of a whole main stream: each status record goes to the
-// analysis as the cursor hands it out, so that the day's records are never
-// held.
+// The analysis of the stream the export names (the camera's with --bwc,
+// else the main stream), in window, through the cursors.
+bool AnalyzeStreamed(const ExportOptions& o, const GlobalOptions& global, const InputFile& input,
+                     const DayFile& file, const TimeWindow& window, int32_t offset,
+                     Analysis* analysis, DayRecords* marks, std::string* error) {
+  if (!o.bwc.empty()) {
+    return AnalyzeCameraStream(input.name(), file, o.bwc, window, global, offset, analysis, marks,
+                               error);
+  }
+  return AnalyzeMainStream(input.name(), file, window, global, offset, analysis, marks, error);
+}
+
+// The track formats of a stream: each sample goes to the analysis as the
+// cursor hands it out, so that the stream's records are never held.
 int ExportStreamedTracks(const ExportOptions& o, const GlobalOptions& global,
-                         const InputFile& input, const DayFile& file, int32_t offset) {
+                         const InputFile& input, const DayFile& file, const TimeWindow& window,
+                         int32_t offset) {
   std::string error;
   Analysis analysis;
   DayRecords marks;
-  if (!AnalyzeMainStream(input.name(), file, global, offset, &analysis, &marks, &error)) {
+  if (!AnalyzeStreamed(o, global, input, file, window, offset, &analysis, &marks, &error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -115,8 +131,8 @@ int ExportStreamedTracks(const ExportOptions& o, const GlobalOptions& global,
     Complain(error);
     return kExitFailure;
   }
-  const bool written = WriteTrackDocument(o, analysis.get(), marks, file.header().terminal_id,
-                                          output.stream(), &error);
+  const std::string name = o.bwc.empty() ? std::string(file.header().terminal_id) : o.bwc;
+  const bool written = WriteTrackDocument(o, analysis.get(), marks, name, output.stream(), &error);
   if (!written && !output.write_failure().empty()) error = output.write_failure();
   if (!written || !output.Commit(&error)) {
     Complain(error);
@@ -125,13 +141,30 @@ int ExportStreamedTracks(const ExportOptions& o, const GlobalOptions& global,
   return kExitSuccess;
 }
 
-// export --format csv of the main stream: each row written as the cursor
-// hands its record out, so that the day's records are never held.
+// The check of the stream the export names, before any output is opened.
+bool CheckStreamed(const ExportOptions& o, const InputFile& input, const DayFile& file,
+                   const TimeWindow& window, std::string* error) {
+  if (!o.bwc.empty()) return CheckCameraStream(input.name(), file, o.bwc, error);
+  std::vector<BwcEventRecord> events;  // not exported; checked as the other formats do
+  return CheckMainStream(input.name(), file, window, &events, error);
+}
+
+// Hands each status record (camera sample with --bwc) in window to visit.
+bool VisitStreamed(const ExportOptions& o, const GlobalOptions& global, const InputFile& input,
+                   const DayFile& file, const TimeWindow& window,
+                   const std::function<void(const StatusRecord&)>& visit, std::string* error) {
+  if (!o.bwc.empty()) {
+    return VisitCameraStream(input.name(), file, o.bwc, window, global, visit, nullptr, error);
+  }
+  return VisitMainStatus(input.name(), file, window, global, visit, error);
+}
+
+// export --format csv of a stream: each row written as the cursor hands its
+// record out, so that the stream's records are never held.
 int ExportStreamedCsv(const ExportOptions& o, const GlobalOptions& global, const InputFile& input,
                       const DayFile& file, const TimeWindow& window) {
   std::string error;
-  std::vector<BwcEventRecord> events;  // not exported; checked as the other formats do
-  if (!CheckMainStream(input.name(), file, window, &events, &error)) {
+  if (!CheckStreamed(o, input, file, window, &error)) {
     Complain(error);
     return kExitFailure;
   }
@@ -142,8 +175,8 @@ int ExportStreamedCsv(const ExportOptions& o, const GlobalOptions& global, const
   }
   FILE* out = output.stream();
   WriteCsvHeader(CsvColumns(), out);
-  const bool read = VisitMainStatus(
-      input.name(), file, window, global,
+  const bool read = VisitStreamed(
+      o, global, input, file, window,
       [&](const StatusRecord& r) { WriteCsvRow(CsvColumns(), &r, out); }, &error);
   const bool written = read && std::ferror(out) == 0;
   if (read && !written && !output.write_failure().empty()) error = output.write_failure();
@@ -198,12 +231,12 @@ int RunExport(const ExportOptions& o, const GlobalOptions& global) {
     Complain(error);
     return kExitFailure;
   }
-  if (o.format == "csv" && o.bwc.empty() && CursorsReadMainStream(file, global)) {
-    return ExportStreamedCsv(o, global, input, file, window);
-  }
-  if (o.format != "csv" && o.bwc.empty() && !window.set && CursorsReadMainStream(file, global)) {
-    return ExportStreamedTracks(o, global, input, file, offset);
-  }
+  // The read exports remain for --verbose, whose point is their diagnostic
+  // lines, and for the files the cursors do not read as they do.
+  const bool streamed = o.bwc.empty() ? CursorsReadMainStream(file, global)
+                                      : CursorsReadCameraStream(file, o.bwc, global);
+  if (streamed && o.format == "csv") return ExportStreamedCsv(o, global, input, file, window);
+  if (streamed) return ExportStreamedTracks(o, global, input, file, window, offset);
   DayRecords day;
   if (!o.bwc.empty()) {
     if (!ReadCameraStream(input.path(), input.name(), file, o.bwc, window, global, &day, &error)) {

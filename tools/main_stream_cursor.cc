@@ -7,6 +7,7 @@
 #include "progress_bar.h"
 #include "status_conversion.h"
 #include "stream_document.h"
+#include "window_filter.h"
 
 namespace bbkconv {
 namespace tools {
@@ -81,11 +82,8 @@ bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWi
   const std::string unreadable = shown + ": the status stream cannot be read";
   ProgressBar bar(options, "reading");
   bbk_read_options_t read = BBK_READ_OPTIONS_INIT;
-  const bbk_time_range_t range{window.range.start, window.range.end};
-  if (window.set) {
-    read.time_ranges = &range;
-    read.time_range_count = 1;
-  }
+  bbk_time_range_t range{};
+  FilterToWindow(window, &range, &read);
   read.progress = &ShowProgress;
   read.progress_user = bar.value();
   Cursor cursor;

@@ -147,5 +147,55 @@ AlarmRecord AlarmRecordOf(const bbk_alarm_t& a) {
   return r;
 }
 
+StatusRecord StatusRecordOfCamera(const bbk_camera_status_t& s) {
+  StatusRecord out;
+  std::memset(&out, 0, sizeof(out));
+  out.time = SystemTimeOf(s.time);
+  out.gpsValid = s.position_valid;
+  out.gps0 = s.longitude_deg;
+  out.gps1 = s.latitude_deg;
+  out.speed = Whole16(s.speed_kmh);
+  out.direction = Whole16(s.course_deg);
+  out.voltageValid = s.voltage_valid;
+  out.voltage = static_cast<float>(s.voltage_v);
+  out.tempInValid = s.temperature_inside_valid;
+  out.tempIn = static_cast<float>(s.temperature_inside_c);
+  out.tempOutValid = s.temperature_outside_valid;
+  out.tempOut = static_cast<float>(s.temperature_outside_c);
+  out.gsensorValid = s.gsensor_valid;
+  out.gx = static_cast<float>(s.gsensor_x_g);
+  out.gy = static_cast<float>(s.gsensor_y_g);
+  out.gz = static_cast<float>(s.gsensor_z_g);
+  out.cspeedValid = s.cspeed_valid;
+  out.cspeed = Whole16(s.cspeed_kmh);
+  return out;
+}
+
+// The camera read fills each text slot with a NUL inside it and zeros
+// after, as the cursor's slots of the same sizes hold them.
+BwcEventRecord BwcEventRecordOf(const bbk_camera_event_t& e) {
+  BwcEventRecord r;
+  std::memset(&r, 0, sizeof(r));
+  r.time = SystemTimeOf(e.time);
+  r.ctype = e.category;
+  r.mtype = e.main_type;
+  r.stype = e.sub_type;
+  r.race = e.race;
+  static_assert(sizeof(r.pid) == sizeof(e.person_id) && sizeof(r.bwcs) == sizeof(e.camera_id) &&
+                    sizeof(r.mdvrs) == sizeof(e.recorder_id) &&
+                    sizeof(r.vehicle) == sizeof(e.vehicle) &&
+                    sizeof(r.did) == sizeof(e.device_id) && sizeof(r.ekey) == sizeof(e.event_key) &&
+                    sizeof(r.kinfo) == sizeof(e.info),
+                "one text slot each");
+  std::memcpy(r.pid, e.person_id, sizeof(r.pid));
+  std::memcpy(r.bwcs, e.camera_id, sizeof(r.bwcs));
+  std::memcpy(r.mdvrs, e.recorder_id, sizeof(r.mdvrs));
+  std::memcpy(r.vehicle, e.vehicle, sizeof(r.vehicle));
+  std::memcpy(r.did, e.device_id, sizeof(r.did));
+  std::memcpy(r.ekey, e.event_key, sizeof(r.ekey));
+  std::memcpy(r.kinfo, e.info, sizeof(r.kinfo));
+  return r;
+}
+
 }  // namespace tools
 }  // namespace bbkconv

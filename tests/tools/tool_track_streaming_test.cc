@@ -1,6 +1,6 @@
-// The track exports of a whole status stream read it a record at a time
-// through the cursors; under --verbose, or with --from and --to, they take
-// the read exports. Every way must write the same bytes.
+// The track exports of a status stream read it a record at a time through
+// the cursors, with --from and --to too; under --verbose they take the read
+// exports. Every way must write the same bytes.
 #include <gtest/gtest.h>
 
 #include <string>
