@@ -1,9 +1,11 @@
-// bbk_merge_files: the day merge (merge/day_merge.h) refusing every input
-// it would pass over, then the merged records written as a writer writes
-// them, with the base file's header.
+// bbk_merge_files: the day merge (merge/streaming_day_merge.h, or
+// merge/day_merge.h where that cannot stream) refusing every input it would
+// pass over, then the merged records written as a writer writes them, with
+// the base file's header.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "capi/write_settings.h"
 #include "container/black_box_file.h"
 #include "merge/day_merge.h"
+#include "merge/streaming_day_merge.h"
 #include "platform/file.h"
 #include "writing/bus_file.h"
 
@@ -107,6 +110,36 @@ CStatus TakePaths(const char* const* inputs, size_t count, std::vector<std::stri
   return CStatus::Ok();
 }
 
+constexpr size_t kSecondsPerDay = 86400;
+
+// The merged status records are collected here for the writer, which takes
+// them all at once.
+bool Collect(const StatusRecord& record, std::vector<StatusRecord>* records) {
+  try {
+    if (records->empty()) records->reserve(kSecondsPerDay);
+    records->push_back(record);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// The streamed merge, or the whole-day merge where it cannot stream. Throws
+// std::bad_alloc when memory runs out.
+void MergeDay(const std::vector<std::string>& paths, DayMerge* day) {
+  std::vector<StatusRecord> records;
+  const StreamedMergeResult result = StreamDayFiles(
+      paths, nullptr, [&records](const StatusRecord& r) { return Collect(r, &records); }, day);
+  if (result == StreamedMergeResult::kStopped) throw std::bad_alloc();
+  if (result == StreamedMergeResult::kNeedsWholeDayMerge) {
+    std::vector<StatusRecord>().swap(records);
+    *day = DayMerge();
+    MergeDayFiles(paths, nullptr, day);
+    return;
+  }
+  day->status.swap(records);
+}
+
 CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
                    const bbk_write_options_t* options) {
   Compression choice;
@@ -117,7 +150,7 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   DayMerge day;
   {
     const LastTimeGuardOff guard_off;
-    MergeDayFiles(paths, nullptr, &day);
+    MergeDay(paths, &day);
   }
   status = FirstInputError(paths, day);
   BlackBoxFile base;

@@ -132,6 +132,13 @@ class BlackBoxFile {
   // the legacy exports keep zlib alone.
   bool ExtractStreamFast(int32_t index, std::unique_ptr<uint8_t[]>* out, int32_t* length) const;
   bool ExtractStreamMallocedFast(int32_t index, MallocedBytes* out, int32_t* length) const;
+  // The gzip member of stream index and the stream's decoded size, for a
+  // reader that inflates it a piece at a time (container/gzip_member_inflater.h):
+  // false where ExtractStream fails before it inflates, with its log line.
+  // The member lies in the object's buffer. REQUIRES: IsGzipStorage(ziptype)
+  // and !IsBase64Storage(ziptype).
+  bool FindGzipMember(int32_t index, const uint8_t** member, uint32_t* length,
+                      uint32_t* decoded_size) const;
   // 2 for a version 1.0.2 file, else 0: the status decoders' form selector.
   int32_t FormatSelector() const;
   // As LoadFile, without closing what the object holds first (the input is

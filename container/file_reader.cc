@@ -301,6 +301,22 @@ bool BlackBoxFile::ExtractStreamMallocedFast(int32_t index, MallocedBytes* out,
   return ExtractInto(index, true, out, length);
 }
 
+bool BlackBoxFile::FindGzipMember(int32_t index, const uint8_t** member, uint32_t* length,
+                                  uint32_t* decoded_size) const {
+  if (!directory_.Holds(index) || buffer_.empty()) return false;
+  const StreamEntry& entry = directory_.entry(index);
+  if (entry.offset == 0 || entry.stored_size == 0 || !IsKnownStorage(ziptype)) return false;
+  if (!FitsBuffer(entry.offset, entry.stored_size, buffer_.size())) return false;
+  if (!IsAcceptedDecodedSize(entry.decoded_size)) {
+    LogLine(kMemoryAllowFailed);
+    return false;
+  }
+  *member = buffer_.data() + entry.offset;
+  *length = static_cast<uint32_t>(entry.stored_size);
+  *decoded_size = static_cast<uint32_t>(entry.decoded_size);
+  return true;
+}
+
 void FreeBytes::operator()(uint8_t* bytes) const { std::free(bytes); }
 
 int32_t BlackBoxFile::FormatSelector() const {

@@ -5,6 +5,7 @@
 
 #include "bbkconv/bus_records.h"
 #include "bbkconv/pinfo_record.h"
+#include "merge/alarm_merge.h"
 #include "merge/merge_by_time.h"
 #include "platform/export_guard.h"
 #include "records/fixed_text.h"
@@ -49,20 +50,8 @@ FileRecords LoadInput(const std::string& path, InputReport* report) {
   return file;
 }
 
-// A day or a file without status records has no first record to compare.
-InputVerdict DecideMerge(const std::string& terid, const FileRecords& day, const FileRecords& file,
-                         const InputReport& report) {
-  if (report.terid != terid) return InputVerdict::kOtherTerminal;
-  if (day.status.empty()) return InputVerdict::kNoBaseRecords;
-  if (file.status.empty()) return InputVerdict::kNoStatusRecords;
-  if (!SameDay(day.status.front().time, file.status.front().time)) return InputVerdict::kOtherDay;
-  return InputVerdict::kMerged;
-}
-
-void SortByStart(std::vector<AlarmRecord>* alarms) {
-  std::sort(alarms->begin(), alarms->end(), [](const AlarmRecord& a, const AlarmRecord& b) {
-    return CalendarKey(a.from) < CalendarKey(b.from);
-  });
+const StatusRecord* FirstOf(const FileRecords& records) {
+  return records.status.empty() ? nullptr : &records.status.front();
 }
 
 void MergeInto(FileRecords* day, FileRecords* file) {
@@ -70,14 +59,20 @@ void MergeInto(FileRecords* day, FileRecords* file) {
   status.reserve(std::max(kSecondsPerDay, day->status.size() + file->status.size()));
   MergeByTime(day->status, file->status, &status);
   day->status.swap(status);
-  SortByStart(&day->alarms);
-  SortByStart(&file->alarms);
-  std::vector<AlarmRecord> alarms;
-  MergeByTime(day->alarms, file->alarms, &alarms);
-  day->alarms.swap(alarms);
+  MergeAlarmsInto(&day->alarms, &file->alarms);
 }
 
 }  // namespace
+
+// A day or a file without status records has no first record to compare.
+InputVerdict DecideMerge(const std::string& terid, const InputReport& report,
+                         const StatusRecord* day_first, const StatusRecord* file_first) {
+  if (report.terid != terid) return InputVerdict::kOtherTerminal;
+  if (day_first == nullptr) return InputVerdict::kNoBaseRecords;
+  if (file_first == nullptr) return InputVerdict::kNoStatusRecords;
+  if (!SameDay(day_first->time, file_first->time)) return InputVerdict::kOtherDay;
+  return InputVerdict::kMerged;
+}
 
 void MergeDayFiles(const std::vector<std::string>& paths, const std::string* terid, DayMerge* out) {
   out->inputs.assign(paths.size(), InputReport());
@@ -91,7 +86,7 @@ void MergeDayFiles(const std::vector<std::string>& paths, const std::string* ter
   for (size_t i = 1; i < paths.size(); ++i) {
     InputReport& report = out->inputs[i];
     FileRecords file = LoadInput(paths[i], &report);
-    report.verdict = DecideMerge(merge_terid, day, file, report);
+    report.verdict = DecideMerge(merge_terid, report, FirstOf(day), FirstOf(file));
     if (report.verdict == InputVerdict::kMerged) MergeInto(&day, &file);
   }
   // The day's records are handed over with the capacity the copy the merge

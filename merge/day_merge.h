@@ -36,6 +36,11 @@ struct DayMerge {
   std::vector<InputReport> inputs;  // one per path, in order
 };
 
+// The verdict on a further input whose read gave report, given the merged
+// day's first status record and the input's (null: none).
+InputVerdict DecideMerge(const std::string& terid, const InputReport& report,
+                         const StatusRecord* day_first, const StatusRecord* file_first);
+
 // Reads every path in order (the base file first) as the legacy merge did,
 // logging what the status reader logs, and merges the status and alarm
 // records of each further file whose verdict is kMerged: records of the

@@ -11,13 +11,11 @@ namespace bbkconv {
 namespace {
 
 constexpr char kConvertExBegin[] = "ConvertJsonFileToBBkStructEx() ";
-// A file's header texts filling what the stream left empty.
-constexpr HeaderSlotCuts kFileCuts{23, 23, 30, 39, 15, 15};
+}  // namespace
 
-// The SV stream of a file with more than one stream; keeps status_result
-// when the stream cannot be extracted or is not BSON.
-bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<PinfoRecord>* people,
-                   const uint8_t* stop, StatusFileProblem* problem) {
+bool ReadFilePersonnel(const BlackBoxFile& file, bool status_result,
+                       std::vector<PinfoRecord>* people, const uint8_t* stop,
+                       StatusFileProblem* problem) {
   if (file.directory().count() <= 1 || people == nullptr) return status_result;
   ExtractedStream stream;
   if (!Extract(file, file.FindStream(StreamKind::kSv, std::string()), &stream))
@@ -29,8 +27,6 @@ bool ReadPersonnel(const BlackBoxFile& file, bool status_result, std::vector<Pin
   }
   return decoded;
 }
-
-}  // namespace
 
 bool ReadStatusFileEx(const char* path, StatusStreamOutputs outputs,
                       std::vector<PinfoRecord>* people, const uint8_t* stop,
@@ -58,8 +54,8 @@ bool ReadStatusFileEx(const char* path, StatusStreamOutputs outputs,
   outputs.format_selector = file.FormatSelector();
   const bool decoded = DecodeStatusStream(stream.view(), outputs, stop);
   if (!decoded) *problem = StatusFileProblem::kStatusMalformed;
-  if (info != nullptr) FillEmptyHeaderSlots(file, kFileCuts, info);
-  return ReadPersonnel(file, decoded, people, stop, problem);
+  if (info != nullptr) FillEmptyHeaderSlots(file, kStatusFileCuts, info);
+  return ReadFilePersonnel(file, decoded, people, stop, problem);
 }
 
 }  // namespace bbkconv

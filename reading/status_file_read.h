@@ -9,6 +9,8 @@
 #include "bbkconv/header_info.h"
 #include "bbkconv/pinfo_record.h"
 #include "bbkconv/query_types.h"
+#include "container/black_box_file.h"
+#include "reading/read_steps.h"
 #include "reading/stream_drivers.h"
 
 namespace bbkconv {
@@ -21,6 +23,18 @@ enum class StatusFileProblem {
   kStatusMalformed,     // the status stream's documents cannot be decoded
   kPersonnelMalformed,  // the SV stream's documents cannot be decoded
 };
+
+// How much of each of the file's header texts fills what the status
+// stream left empty in the read's HeaderInfo.
+constexpr HeaderSlotCuts kStatusFileCuts{23, 23, 30, 39, 15, 15};
+
+// The read's last step: the SV stream of a file with more than one stream
+// into people (null: not read). Returns status_result when there is none,
+// it cannot be extracted or is not BSON, else whether it decoded; sets
+// *problem to kPersonnelMalformed when it did not and *problem is kNone.
+bool ReadFilePersonnel(const BlackBoxFile& file, bool status_result,
+                       std::vector<PinfoRecord>* people, const uint8_t* stop,
+                       StatusFileProblem* problem);
 
 // Logs "ConvertJsonFileToBBkStructEx() " + path, loads the file and decodes
 // its status stream into outputs (whose header and format selector are set
