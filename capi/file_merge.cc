@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,34 +111,28 @@ CStatus TakePaths(const char* const* inputs, size_t count, std::vector<std::stri
   return CStatus::Ok();
 }
 
-constexpr size_t kSecondsPerDay = 86400;
-
-// The merged status records are collected here for the writer, which takes
-// them all at once.
-bool Collect(const StatusRecord& record, std::vector<StatusRecord>* records) {
-  try {
-    if (records->empty()) records->reserve(kSecondsPerDay);
-    records->push_back(record);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+// The merged day: its status records encoded as the streamed merge hands
+// them out, or held whole where the merge cannot stream.
+struct MergedDay {
+  DayMerge day;
+  std::optional<StreamedMainStream> status;  // when the merge streamed
+};
 
 // The streamed merge, or the whole-day merge where it cannot stream. Throws
 // std::bad_alloc when memory runs out.
-void MergeDay(const std::vector<std::string>& paths, DayMerge* day) {
-  std::vector<StatusRecord> records;
+void MergeDay(const std::vector<std::string>& paths, MergedDay* merged) {
+  StreamedMainStream& status = merged->status.emplace(BusFileWithCameraEncoding());
   const StreamedMergeResult result = StreamDayFiles(
-      paths, nullptr, [&records](const StatusRecord& r) { return Collect(r, &records); }, day);
+      paths, nullptr, [&status](const StatusRecord& r) { return status.Add(r); }, &merged->day);
   if (result == StreamedMergeResult::kStopped) throw std::bad_alloc();
   if (result == StreamedMergeResult::kNeedsWholeDayMerge) {
-    std::vector<StatusRecord>().swap(records);
-    *day = DayMerge();
-    MergeDayFiles(paths, nullptr, day);
+    merged->status.reset();
+    merged->day = DayMerge();
+    MergeDayFiles(paths, nullptr, &merged->day);
     return;
   }
-  day->status.swap(records);
+  // The alarm records are known once every input has been read.
+  if (!merged->day.alarms.empty()) status.AnnounceAlarmRecords();
 }
 
 CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
@@ -147,17 +142,22 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   std::vector<std::string> paths;
   if (status.code == BBK_OK) status = TakePaths(inputs, count, &paths);
   if (status.code != BBK_OK) return status;
-  DayMerge day;
+  MergedDay merged;
   {
     const LastTimeGuardOff guard_off;
-    MergeDay(paths, &day);
+    MergeDay(paths, &merged);
   }
+  DayMerge& day = merged.day;
   status = FirstInputError(paths, day);
   BlackBoxFile base;
   if (status.code == BBK_OK) status = LoadBlackBoxFile(paths.front().c_str(), &base);
   if (status.code != BBK_OK) return status;
   BusFileRecords records;
-  records.status = &day.status;
+  if (merged.status.has_value()) {
+    records.streamed_status = &*merged.status;
+  } else {
+    records.status = &day.status;
+  }
   records.alarms = &day.alarms;
   BusFileStorage storage{StoreRule::kReplaceAsNewFile, choice, nullptr};
   // The merged records give way to the compressed stream once encoded.
