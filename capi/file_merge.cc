@@ -2,6 +2,8 @@
 // merge/day_merge.h where that cannot stream) refusing every input it would
 // pass over, then the merged records written as a writer writes them, with
 // the base file's header.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -100,6 +102,16 @@ HeaderInfo HeaderOf(const BlackBoxFile& base) {
   return info;
 }
 
+// The base file's header texts and date; the file itself is not kept.
+CStatus LoadBaseHeader(const std::string& path, HeaderInfo* header, std::string* date) {
+  BlackBoxFile base;
+  CStatus status = LoadBlackBoxFile(path.c_str(), &base);
+  if (status.code != BBK_OK) return status;
+  *header = HeaderOf(base);
+  *date = base.date;
+  return CStatus::Ok();
+}
+
 CStatus TakePaths(const char* const* inputs, size_t count, std::vector<std::string>* paths) {
   if (count == 0) return CStatus::Error(BBK_EINVAL, "count is 0");
   for (size_t i = 0; i < count; ++i) {
@@ -122,8 +134,11 @@ struct MergedDay {
 // std::bad_alloc when memory runs out.
 void MergeDay(const std::vector<std::string>& paths, MergedDay* merged) {
   StreamedMainStream& status = merged->status.emplace(BusFileWithCameraEncoding());
+  // Once the day is known to have alarm records, the documents go without
+  // alarm parts.
   const StreamedMergeResult result = StreamDayFiles(
-      paths, nullptr, [&status](const StatusRecord& r) { return status.Add(r); }, &merged->day);
+      paths, nullptr, [&status](const StatusRecord& r) { return status.Add(r); }, &merged->day,
+      [&status] { status.AnnounceAlarmRecords(); });
   if (result == StreamedMergeResult::kStopped) throw std::bad_alloc();
   if (result == StreamedMergeResult::kNeedsWholeDayMerge) {
     merged->status.reset();
@@ -131,7 +146,6 @@ void MergeDay(const std::vector<std::string>& paths, MergedDay* merged) {
     MergeDayFiles(paths, nullptr, &merged->day);
     return;
   }
-  // The alarm records are known once every input has been read.
   if (!merged->day.alarms.empty()) status.AnnounceAlarmRecords();
 }
 
@@ -149,9 +163,13 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   }
   DayMerge& day = merged.day;
   status = FirstInputError(paths, day);
-  BlackBoxFile base;
-  if (status.code == BBK_OK) status = LoadBlackBoxFile(paths.front().c_str(), &base);
+  HeaderInfo header;
+  std::string date;
+  if (status.code == BBK_OK) status = LoadBaseHeader(paths.front(), &header, &date);
   if (status.code != BBK_OK) return status;
+  // The inputs' bytes, freed by now, leave the allocator's heap before the
+  // output's bytes are compressed.
+  malloc_trim(0);
   BusFileRecords records;
   if (merged.status.has_value()) {
     records.streamed_status = &*merged.status;
@@ -163,8 +181,7 @@ CStatus MergeFiles(const char* const* inputs, size_t count, const char* output,
   // The merged records give way to the compressed stream once encoded.
   storage.records_encoded = [&day] { day = DayMerge(); };
   WriteOutcome outcome;
-  if (!WriteBusFileWithCamera(HeaderOf(base), base.date.c_str(), records, output, storage,
-                              &outcome)) {
+  if (!WriteBusFileWithCamera(header, date.c_str(), records, output, storage, &outcome)) {
     return WriteError(outcome, output);
   }
   return CStatus::Ok();

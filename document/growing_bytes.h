@@ -2,19 +2,23 @@
 // encoded documents about before they become one stream document. A refused
 // growth fails the storage for good: it then takes nothing more, so running
 // out of memory is a result the caller reports.
+//
+// Past a megabyte the bytes live in a mapping of their own, which grows in
+// place or moves by remapping its pages, never by a copy, and which goes
+// back to the system whole: a buffer that doubles in the allocator's heap
+// leaves each of its former sizes behind as free but resident memory.
 #ifndef BBKCONV_DOCUMENT_GROWING_BYTES_H_
 #define BBKCONV_DOCUMENT_GROWING_BYTES_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace bbkconv {
 
 class GrowingBytes {
  public:
   GrowingBytes() = default;
+  ~GrowingBytes() { Release(); }
   GrowingBytes(const GrowingBytes&) = delete;
   GrowingBytes& operator=(const GrowingBytes&) = delete;
 
@@ -26,20 +30,19 @@ class GrowingBytes {
   // Gives the storage back; the bytes are then none, and a failure stays.
   void Release();
 
-  uint8_t* data() { return bytes_.get(); }
-  const uint8_t* data() const { return bytes_.get(); }
+  uint8_t* data() { return bytes_; }
+  const uint8_t* data() const { return bytes_; }
   size_t size() const { return length_; }
   bool failed() const { return failed_; }
 
  private:
-  struct FreeDeleter {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
   bool Reserve(size_t n);
+  bool MoveToMapping(size_t capacity);
 
-  std::unique_ptr<uint8_t, FreeDeleter> bytes_;
+  uint8_t* bytes_ = nullptr;
   size_t capacity_ = 0;
   size_t length_ = 0;
+  bool mapped_ = false;  // bytes_ is a mapping of capacity_ bytes, else malloc's
   bool failed_ = false;
 };
 

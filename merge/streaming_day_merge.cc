@@ -73,9 +73,23 @@ Input* Earliest(const std::vector<std::unique_ptr<Input>>& inputs) {
 // The records of the merged inputs in MergeByTime's order: one input's
 // records as they come; several inputs' each second once, from the first
 // input that has it.
-Result MergeRecords(const std::vector<std::unique_ptr<Input>>& merged, const StatusSink& sink) {
+bool AnyAlarms(const std::vector<std::unique_ptr<Input>>& merged) {
+  for (const std::unique_ptr<Input>& input : merged) {
+    if (!input->reader.alarms()->empty()) return true;
+  }
+  return false;
+}
+
+Result MergeRecords(const std::vector<std::unique_ptr<Input>>& merged, const StatusSink& sink,
+                    const std::function<void()>& alarms_found) {
   const bool strictly = merged.size() > 1;
+  bool alarms_told = false;
   while (Input* earliest = Earliest(merged)) {
+    // Every alarm record of a merged input leaves the merged day with some.
+    if (!alarms_told && alarms_found && AnyAlarms(merged)) {
+      alarms_found();
+      alarms_told = true;
+    }
     if (!sink(earliest->record)) return Result::kStopped;
     const int64_t key = earliest->key;
     for (const std::unique_ptr<Input>& input : merged) {
@@ -88,7 +102,7 @@ Result MergeRecords(const std::vector<std::unique_ptr<Input>>& merged, const Sta
 }
 
 Result Merge(const std::vector<std::string>& paths, const std::string* terid,
-             const StatusSink& sink, DayMerge* out) {
+             const StatusSink& sink, const std::function<void()>& alarms_found, DayMerge* out) {
   out->status.clear();
   out->alarms.clear();
   out->inputs.assign(paths.size(), InputReport());
@@ -119,7 +133,7 @@ Result Merge(const std::vector<std::string>& paths, const std::string* terid,
     if (input->key < day_first->key) day_first = input.get();
     merged.push_back(std::move(input));
   }
-  const Result result = MergeRecords(merged, sink);
+  const Result result = MergeRecords(merged, sink, alarms_found);
   if (result != Result::kMerged) return result;
   std::vector<AlarmRecord> alarms = std::move(*base->reader.alarms());
   for (size_t i = 1; i < merged.size(); ++i) MergeAlarmsInto(&alarms, merged[i]->reader.alarms());
@@ -130,12 +144,13 @@ Result Merge(const std::vector<std::string>& paths, const std::string* terid,
 }  // namespace
 
 StreamedMergeResult StreamDayFiles(const std::vector<std::string>& paths, const std::string* terid,
-                                   const StatusSink& sink, DayMerge* out) {
+                                   const StatusSink& sink, DayMerge* out,
+                                   const std::function<void()>& alarms_found) {
   if (LastTime().active != 0) return Result::kNeedsWholeDayMerge;
   // The decoders see no time ranges, as in MergeDayFiles' reads.
   DecodeSession session;
   try {
-    return Merge(paths, terid, sink, out);
+    return Merge(paths, terid, sink, alarms_found, out);
   } catch (const std::bad_alloc&) {
     return Result::kNeedsWholeDayMerge;
   }

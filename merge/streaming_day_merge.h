@@ -38,8 +38,11 @@ enum class StreamedMergeResult {
 // does the calling thread's last-time guard being on (MergeDayFiles' reads
 // would carry it from one input to the next). REQUIRES: paths is not empty.
 // Logs the lines of the file loads; not those of the legacy status read.
+// alarms_found, when given, is called once, before the sink takes the first
+// record after which the merged day is known to have alarm records.
 StreamedMergeResult StreamDayFiles(const std::vector<std::string>& paths, const std::string* terid,
-                                   const StatusSink& sink, DayMerge* out);
+                                   const StatusSink& sink, DayMerge* out,
+                                   const std::function<void()>& alarms_found = {});
 
 }  // namespace bbkconv
 

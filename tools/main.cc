@@ -1,5 +1,6 @@
 // bbkconv: the command-line tool over the library: looks into black-box
 // files, checks them, exports their tracks and writes new ones.
+#include <malloc.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -105,6 +106,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   bbkconv::tools::ReserveStandardDescriptors();
+  // Every block from 128 KiB on gets a mapping of its own and goes back to
+  // the system when freed. glibc otherwise raises that bound to the size of
+  // each large block freed (a file image, say), after which the vectors that
+  // grow while a day is read are doubled inside the heap, whose holes stay
+  // resident for the rest of the command.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
