@@ -1086,9 +1086,13 @@ BBK_API int bbk_file_replace_stream(const char* path, int32_t kind, const char* 
  * Every input must be readable, carry the base file's terminal id and
  * status records, and begin on the base file's first day; the first that
  * does not fails the call with the message "input <index> (<path>):
- * <reason>", and nothing is written. The inputs are read before the output
- * is written, so the output may be one of them; it is replaced in one step,
- * as by bbk_writer_finish. options may be NULL. Errors: BBK_EINVAL (NULL
+ * <reason>", and nothing is written. Inputs whose status records are in
+ * time order, as recorders write them, are read a document at a time and
+ * merged as they are read, so that the merge holds the inputs' files, the
+ * merged stream document and its alarm records rather than every input's
+ * records; other inputs are read whole. The inputs are read before the
+ * output is written, so the output may be one of them; it is replaced in
+ * one step, as by bbk_writer_finish. options may be NULL. Errors: BBK_EINVAL (NULL
  * inputs, output or input path, count 0, bad options, an input of another
  * terminal or day or without status records), BBK_EIO (an input cannot be
  * read, the output cannot be written), BBK_EFORMAT (an input is not a
