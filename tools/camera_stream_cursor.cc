@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cursor_records.h"
 #include "progress_bar.h"
 #include "status_conversion.h"
 #include "stream_document.h"
@@ -12,11 +13,6 @@ namespace tools {
 namespace {
 
 constexpr int32_t kNoStream = -1;
-
-struct CursorCloser {
-  void operator()(bbk_cursor_t* cursor) const { bbk_cursor_close(cursor); }
-};
-using Cursor = std::unique_ptr<bbk_cursor_t, CursorCloser>;
 
 void ShowProgress(double fraction, void* user) {
   *static_cast<int32_t*>(user) = static_cast<int32_t>(fraction * 100);
@@ -86,16 +82,17 @@ bool VisitCameraStream(const std::string& shown, const DayFile& file, const std:
     *error = WithLibraryReason(unreadable);
     return false;
   }
-  bbk_record_t record;
-  int code = BBK_OK;
-  while ((code = bbk_cursor_next_record(cursor.get(), &record, &e)) == BBK_OK) {
-    if (record.family == BBK_RECORDS_CAMERA_STATUS) {
-      visit(StatusRecordOfCamera(record.as.camera_status));
-    } else {
-      Keep(record, marks);
-    }
-  }
-  if (code != BBK_DONE) {
+  const bool ended = VisitRecords(
+      cursor.get(),
+      [&](const bbk_record_t& record) {
+        if (record.family == BBK_RECORDS_CAMERA_STATUS) {
+          visit(StatusRecordOfCamera(record.as.camera_status));
+        } else {
+          Keep(record, marks);
+        }
+      },
+      &e);
+  if (!ended) {
     *error = WithLibraryReason(unreadable);
     return false;
   }

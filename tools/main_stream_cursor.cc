@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cursor_records.h"
 #include "day_reader.h"
 #include "main_stream_events.h"
 #include "progress_bar.h"
@@ -12,11 +13,6 @@
 namespace bbkconv {
 namespace tools {
 namespace {
-
-struct CursorCloser {
-  void operator()(bbk_cursor_t* cursor) const { bbk_cursor_close(cursor); }
-};
-using Cursor = std::unique_ptr<bbk_cursor_t, CursorCloser>;
 
 void ShowProgress(double fraction, void* user) {
   *static_cast<int32_t*>(user) = static_cast<int32_t>(fraction * 100);
@@ -98,16 +94,17 @@ bool VisitMainStatus(const std::string& shown, const DayFile& file, const TimeWi
     *error = WithLibraryReason(unreadable);
     return false;
   }
-  bbk_record_t record;
-  int code = BBK_OK;
-  while ((code = bbk_cursor_next_record(cursor.get(), &record, &e)) == BBK_OK) {
-    if (record.family == BBK_RECORDS_STATUS) {
-      visit(StatusRecordOf(record.as.status));
-    } else {
-      Count(record, counts);
-    }
-  }
-  if (code != BBK_DONE) {
+  const bool ended = VisitRecords(
+      cursor.get(),
+      [&](const bbk_record_t& record) {
+        if (record.family == BBK_RECORDS_STATUS) {
+          visit(StatusRecordOf(record.as.status));
+        } else {
+          Count(record, counts);
+        }
+      },
+      &e);
+  if (!ended) {
     *error = WithLibraryReason(unreadable);
     return false;
   }
@@ -123,10 +120,8 @@ bool CountRecords(const std::string& shown, const DayFile& file, int family, uin
   bool found = false;
   bool counted = OpenCursor(file, BBK_FAMILY_BIT(family), nullptr, &cursor, &found, &e);
   if (counted && found) {
-    bbk_record_t record;
-    int code = BBK_OK;
-    while ((code = bbk_cursor_next_record(cursor.get(), &record, &e)) == BBK_OK) ++*count;
-    counted = code == BBK_DONE;
+    counted = VisitRecords(
+        cursor.get(), [count](const bbk_record_t&) { ++*count; }, &e);
   }
   if (!counted) *error = shown + ": " + e.message;
   return counted;
