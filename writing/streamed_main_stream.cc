@@ -1,6 +1,7 @@
 #include "writing/streamed_main_stream.h"
 
 #include <cstring>
+#include <new>
 
 #include "container/file_format.h"
 
@@ -62,6 +63,18 @@ void StreamedMainStream::AnnounceAlarmRecords() {
   part_ends_ = std::vector<uint32_t>();
 }
 
+// An end offset kept; a refused growth fails the stream, whose bytes would
+// no longer match their ends.
+bool StreamedMainStream::Remember(size_t end, std::vector<uint32_t>* ends) {
+  try {
+    ends->push_back(static_cast<uint32_t>(end));
+    return true;
+  } catch (const std::bad_alloc&) {
+    out_of_memory_ = true;
+    return false;
+  }
+}
+
 bool StreamedMainStream::Add(const StatusRecord& record) {
   if (failed()) return false;
   if (record.time.wYear == 0 || oversized_) return true;
@@ -86,7 +99,7 @@ void StreamedMainStream::EncodeItem(const StatusRecord& record) {
       !items_.Append(bson_get_data(item_.get()), item_.get()->len)) {
     return;
   }
-  item_ends_.push_back(static_cast<uint32_t>(items_.size()));
+  if (!Remember(items_.size(), &item_ends_)) return;
   if (items_.size() > kMaxStreamDocumentSize) oversized_ = true;
   if (!parts_pending_ || !parts_complete_) return;
   part_.Reset();
@@ -98,7 +111,7 @@ void StreamedMainStream::EncodeItem(const StatusRecord& record) {
   // The part's elements: its document without size word and closing byte.
   const uint32_t length = part_.get()->len - static_cast<uint32_t>(kSizeWord) - 1;
   if (!parts_.Append(bson_get_data(part_.get()) + kSizeWord, length)) return;
-  part_ends_.push_back(static_cast<uint32_t>(parts_.size()));
+  if (!Remember(parts_.size(), &part_ends_)) return;
   // Past this size a document with its parts is refused; the parts kept make
   // it too large when they are put back, and are not needed without them.
   if (items_.size() + parts_.size() > kMaxStreamDocumentSize) parts_complete_ = false;

@@ -50,7 +50,7 @@ class StreamedMainStream {
   // REQUIRES: alarm records may come.
   void AnnounceAlarmRecords();
 
-  bool failed() const { return items_.failed() || parts_.failed(); }
+  bool failed() const { return out_of_memory_ || items_.failed() || parts_.failed(); }
 
   // Finishes the document with the other families of others (whose status
   // records must be none, and whose alarm records must have been announced)
@@ -60,6 +60,7 @@ class StreamedMainStream {
 
  private:
   void EncodeItem(const StatusRecord& record);
+  bool Remember(size_t end, std::vector<uint32_t>* ends);
   // The first document with the once-only arrays, as the stream's leading
   // bytes: sizes, array key and item "0"; false for want of memory.
   bool BuildHead(const MainStreamContent& others, GrowingBytes* head);
@@ -80,6 +81,7 @@ class StreamedMainStream {
   bool parts_pending_;          // no alarm record is announced: parts are kept
   bool parts_complete_ = true;  // every item's part is kept
   bool oversized_ = false;
+  bool out_of_memory_ = false;              // an end offset could not be kept
   std::optional<ItemArrayDocument> whole_;  // the document when no status is written
   bson_t view_;
 };
