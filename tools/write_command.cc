@@ -270,13 +270,14 @@ int RunWrite(const WriteOptions& o) {
     CsvPass pass;
     CsvProblems problems;
     const bool streamed = StreamRows(input, form, writer.get(), &pass, &problems, &error);
-    if (problems.count() > 0) {
-      ReportProblems(problems);
-      return kExitFailure;
-    }
+    // The pass in the object form reads every row, and so finds every problem.
     if (pass.ruled_out) {
       form = AlarmFormChoice{false, false};
       continue;
+    }
+    if (problems.count() > 0) {
+      ReportProblems(problems);
+      return kExitFailure;
     }
     bbk_error_t e;
     if (!streamed || !SetStatusHeader(o, pass, writer.get(), &error) ||
