@@ -628,6 +628,17 @@ TEST_F(ToolTest, WriteChoosesTheAlarmFormFromEveryRow) {
     EXPECT_EQ(Lines(r.out).size(),
               static_cast<size_t>(std::count(c.csv.begin(), c.csv.end(), '\n')));
   }
+  // The bad rows before and after the one that rules the arrays out are all
+  // named.
+  const std::string bad =
+      "time,inputsValid,input1Level,speed\n2026-12-22 10:00:00,0,1,70000\n"
+      "2026-12-22 10:00:01,1,0,5\n2026-12-22 10:00:02,0,1,80000\n";
+  WriteFileBytes(Path("bad.csv"), std::vector<uint8_t>(bad.begin(), bad.end()));
+  const ToolResult w = Run({"write", "--from-csv", Path("bad.csv"), Path("bad.bbk")});
+  EXPECT_EQ(w.exit_code, 1);
+  EXPECT_NE(w.err.find("bad.csv:2: column speed"), std::string::npos) << w.err;
+  EXPECT_NE(w.err.find("bad.csv:4: column speed"), std::string::npos) << w.err;
+  EXPECT_FALSE(FileExists(Path("bad.bbk")));
 }
 
 TEST_F(ToolTest, MergeJoinsTheFilesOfOneRecorder) {
