@@ -985,15 +985,17 @@ BBK_API int bbk_writer_set_header(bbk_writer_t* writer, const bbk_write_header_t
  * order in which they are added. A status record whose year is 0 is not
  * written. Status records: speed_kmh and course_deg are stored as whole
  * numbers (rounded, 0 to 65535), the g-sensor, voltage and temperatures in
- * single precision; when cspeed_from_bus is 1 the file's readers take
- * cspeed_kmh as miles per hour and it is stored times 1.6093, as the legacy
- * writer stores it. The bus fields are stored only when bus_valid is not 0.
+ * single precision; in the recorder layout, when cspeed_from_bus is 1 the
+ * file's readers take cspeed_kmh as miles per hour and it is stored times
+ * 1.6093, as the legacy writer stores it. The bus fields are stored only
+ * when bus_valid is not 0.
  * A camera event names its camera in camera_id; it goes into the status
  * stream with the others (the camera cursors read cameras' own streams, so
  * they do not hand it back). A record as a cursor hands it out may be added
- * unchanged. Errors: BBK_EINVAL (NULL, or after bbk_writer_finish),
- * BBK_ENOMEM. One
- * thread at a time per writer. */
+ * unchanged. Errors: BBK_EINVAL (NULL, after bbk_writer_finish, or a
+ * family other than status on a status layout), BBK_ENOMEM (for a status
+ * record: once the stream document's storage has been refused, also for
+ * every later one). One thread at a time per writer. */
 BBK_API int bbk_writer_add_status(bbk_writer_t* writer, const bbk_status_t* record,
                                   bbk_error_t* error);
 BBK_API int bbk_writer_add_alarm(bbk_writer_t* writer, const bbk_alarm_t* record,
