@@ -37,6 +37,31 @@ bbk_time_t TimeOf(const SYSTEMTIME& t) {
   return out;
 }
 
+// The fields a status sample and a camera sample share, in a zeroed record.
+template <typename Sample>
+StatusRecord SampleOf(const Sample& r) {
+  StatusRecord out;
+  std::memset(&out, 0, sizeof(out));
+  out.time = SystemTimeOf(r.time);
+  out.gpsValid = r.position_valid;
+  // The recorder stores the "gps" pair as longitude, latitude.
+  out.gps0 = r.longitude_deg;
+  out.gps1 = r.latitude_deg;
+  out.speed = Whole16(r.speed_kmh);
+  out.direction = Whole16(r.course_deg);
+  out.voltageValid = r.voltage_valid;
+  out.voltage = static_cast<float>(r.voltage_v);
+  out.tempInValid = r.temperature_inside_valid;
+  out.tempIn = static_cast<float>(r.temperature_inside_c);
+  out.tempOutValid = r.temperature_outside_valid;
+  out.tempOut = static_cast<float>(r.temperature_outside_c);
+  out.gsensorValid = r.gsensor_valid;
+  out.gx = static_cast<float>(r.gsensor_x_g);
+  out.gy = static_cast<float>(r.gsensor_y_g);
+  out.gz = static_cast<float>(r.gsensor_z_g);
+  return out;
+}
+
 }  // namespace
 
 bbk_status_t StatusOf(const StatusRecord& r) {
@@ -85,25 +110,7 @@ bbk_status_t StatusOf(const StatusRecord& r) {
 }
 
 StatusRecord StatusRecordOf(const bbk_status_t& r) {
-  StatusRecord out;
-  std::memset(&out, 0, sizeof(out));
-  out.time = SystemTimeOf(r.time);
-  out.gpsValid = r.position_valid;
-  // The recorder stores the "gps" pair as longitude, latitude.
-  out.gps0 = r.longitude_deg;
-  out.gps1 = r.latitude_deg;
-  out.speed = Whole16(r.speed_kmh);
-  out.direction = Whole16(r.course_deg);
-  out.voltageValid = r.voltage_valid;
-  out.voltage = static_cast<float>(r.voltage_v);
-  out.tempInValid = r.temperature_inside_valid;
-  out.tempIn = static_cast<float>(r.temperature_inside_c);
-  out.tempOutValid = r.temperature_outside_valid;
-  out.tempOut = static_cast<float>(r.temperature_outside_c);
-  out.gsensorValid = r.gsensor_valid;
-  out.gx = static_cast<float>(r.gsensor_x_g);
-  out.gy = static_cast<float>(r.gsensor_y_g);
-  out.gz = static_cast<float>(r.gsensor_z_g);
+  StatusRecord out = SampleOf(r);
   static_assert(sizeof(r.input_names) == sizeof(out.inputNames), "nine 16-byte names");
   out.inputsValid = r.inputs_valid;
   std::memcpy(out.inputNames, r.input_names, sizeof(out.inputNames));
@@ -148,24 +155,7 @@ AlarmRecord AlarmRecordOf(const bbk_alarm_t& a) {
 }
 
 StatusRecord StatusRecordOfCamera(const bbk_camera_status_t& s) {
-  StatusRecord out;
-  std::memset(&out, 0, sizeof(out));
-  out.time = SystemTimeOf(s.time);
-  out.gpsValid = s.position_valid;
-  out.gps0 = s.longitude_deg;
-  out.gps1 = s.latitude_deg;
-  out.speed = Whole16(s.speed_kmh);
-  out.direction = Whole16(s.course_deg);
-  out.voltageValid = s.voltage_valid;
-  out.voltage = static_cast<float>(s.voltage_v);
-  out.tempInValid = s.temperature_inside_valid;
-  out.tempIn = static_cast<float>(s.temperature_inside_c);
-  out.tempOutValid = s.temperature_outside_valid;
-  out.tempOut = static_cast<float>(s.temperature_outside_c);
-  out.gsensorValid = s.gsensor_valid;
-  out.gx = static_cast<float>(s.gsensor_x_g);
-  out.gy = static_cast<float>(s.gsensor_y_g);
-  out.gz = static_cast<float>(s.gsensor_z_g);
+  StatusRecord out = SampleOf(s);
   out.cspeedValid = s.cspeed_valid;
   out.cspeed = Whole16(s.cspeed_kmh);
   return out;
