@@ -221,15 +221,16 @@ WriterPtr OpenWriter(const std::string& path, const bbk_write_options_t* options
   return WriterPtr(writer);
 }
 
-// Adds every record of day to writer, the status records as read back
-// from the legacy file at legacy_path.
-void AddDay(const RecorderDay& day, const std::string& legacy_path, bbk_writer_t* writer) {
+void AddStatus(const std::vector<bbk_status_t>& records, bbk_writer_t* writer) {
   bbk_error_t error;
-  const CHeader header(day.info);
-  ASSERT_EQ(bbk_writer_set_header(writer, &header.header, &error), BBK_OK) << error.message;
-  for (const bbk_status_t& r : ReadStatus(legacy_path)) {
+  for (const bbk_status_t& r : records) {
     ASSERT_EQ(bbk_writer_add_status(writer, &r, &error), BBK_OK);
   }
+}
+
+// Adds every record of day but the status records to writer.
+void AddOtherFamilies(const RecorderDay& day, bbk_writer_t* writer) {
+  bbk_error_t error;
   for (const AlarmRecord& a : day.alarms) {
     const bbk_alarm_t c = CAlarm(a);
     ASSERT_EQ(bbk_writer_add_alarm(writer, &c, &error), BBK_OK);
@@ -254,6 +255,16 @@ void AddDay(const RecorderDay& day, const std::string& legacy_path, bbk_writer_t
     const bbk_personnel_t c = CPerson(p);
     ASSERT_EQ(bbk_writer_add_personnel(writer, &c, &error), BBK_OK);
   }
+}
+
+// Adds every record of day to writer, the status records as read back
+// from the legacy file at legacy_path.
+void AddDay(const RecorderDay& day, const std::string& legacy_path, bbk_writer_t* writer) {
+  bbk_error_t error;
+  const CHeader header(day.info);
+  ASSERT_EQ(bbk_writer_set_header(writer, &header.header, &error), BBK_OK) << error.message;
+  AddStatus(ReadStatus(legacy_path), writer);
+  AddOtherFamilies(day, writer);
 }
 
 class WriteTest : public ::testing::Test {
@@ -349,33 +360,9 @@ TEST_F(WriteTest, WriterEqualsTheLegacyWriterForEveryMixAndOrder) {
       bbk_error_t error;
       const CHeader header(day.info);
       ASSERT_EQ(bbk_writer_set_header(writer.get(), &header.header, &error), BBK_OK);
-      const auto add_status = [&] {
-        for (const bbk_status_t& r : status) {
-          ASSERT_EQ(bbk_writer_add_status(writer.get(), &r, &error), BBK_OK);
-        }
-      };
-      if (status_first) add_status();
-      for (const AlarmRecord& a : day.alarms) {
-        const bbk_alarm_t c = CAlarm(a);
-        ASSERT_EQ(bbk_writer_add_alarm(writer.get(), &c, &error), BBK_OK);
-      }
-      for (const BwcEventRecord& e : day.events) {
-        const bbk_camera_event_t c = CEvent(e);
-        ASSERT_EQ(bbk_writer_add_camera_event(writer.get(), &c, &error), BBK_OK);
-      }
-      for (const ObdRecord& o : day.obd) {
-        const bbk_obd_t c = CObd(o);
-        ASSERT_EQ(bbk_writer_add_obd(writer.get(), &c, &error), BBK_OK);
-      }
-      for (const CarBusRecord& r : day.car) {
-        const bbk_car_bus_t c = CCar(r);
-        ASSERT_EQ(bbk_writer_add_car(writer.get(), &c, &error), BBK_OK);
-      }
-      for (const PinfoRecord& p : day.people) {
-        const bbk_personnel_t c = CPerson(p);
-        ASSERT_EQ(bbk_writer_add_personnel(writer.get(), &c, &error), BBK_OK);
-      }
-      if (!status_first) add_status();
+      if (status_first) AddStatus(status, writer.get());
+      AddOtherFamilies(day, writer.get());
+      if (!status_first) AddStatus(status, writer.get());
       ASSERT_EQ(bbk_writer_finish(writer.get(), &error), BBK_OK) << error.message;
       EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(legacy));
     }
